@@ -1,0 +1,45 @@
+// The console as the program sees it: one screen, one keyboard, one tone
+// queue, and one way to end.
+//
+// Ending the program unwinds to the single place that owns the platform
+// (main, or a test's virtual terminal run) by throwing ProgramEnd, so that
+// the terminal is always given back by the one object that took it.
+#pragma once
+
+#include <source_location>
+
+#include "console/cell_screen.h"
+#include "console/platform.h"
+
+namespace pairohm {
+
+// Thrown by EndProgram; caught only where the platform is owned. It is not a
+// std::exception on purpose, so that no ordinary handler swallows it.
+struct ProgramEnd {
+  int status = 0;
+};
+
+// Installs the platform the console runs on (not owned) and starts a run:
+// the screen is taken as `initial`, colours 7 on 0, the cursor hidden, the
+// keyboard queue, key trap, break request and tone queue empty.
+void ConsoleStart(Platform& platform, const CellScreen& initial = CellScreen{});
+// Stops the tone player and detaches the platform; safe to call twice.
+void ConsoleStop();
+
+CellScreen& ConsoleScreen();
+Platform& ConsolePlatform();
+
+// Shows the screen on the platform now.
+void Flush();
+// The visible cursor: shown only while a number is being typed.
+void ShowCursor(bool visible);
+
+// Ends the process: queued tones finish, the screen is shown as it is, the
+// cursor comes back, exit status 0. Never returns.
+[[noreturn]] void EndProgram();
+
+// A misuse of a console operation: ends the line, writes "Error <code> at
+// pgm-ctr: <place>" in colours 7 on 0, and ends as EndProgram does.
+[[noreturn]] void FatalError(int code, std::source_location where = std::source_location::current());
+
+}  // namespace pairohm

@@ -1,0 +1,29 @@
+// The tone queue: up to 32 tones waiting, played one after the other in the
+// background while the program goes on.
+#pragma once
+
+#include <source_location>
+
+namespace pairohm {
+
+// One clock tick of the PC timer, 65536/1193182 s (about 54.9 ms).
+inline constexpr double kClockTickSeconds = 65536.0 / 1193182.0;
+
+// Queues a tone of `frequency` Hz (37-32767) lasting `duration` clock ticks
+// (0-67108864, fractions allowed) and returns at once; waits only while 32
+// tones are already waiting. Duration 0 silences the tone that sounds and
+// drops the queue. Arguments out of range are fatal error 5.
+void Beep(double frequency, double duration, std::source_location where = std::source_location::current());
+
+// Blocks until every queued tone has played and the speaker is silent.
+void WaitForTones();
+
+// The length in seconds the player gives a tone of `duration` ticks:
+// rounded to 1/32 tick, and never less than 1/32 tick.
+double ToneSeconds(double duration);
+
+// Starts the player for the installed platform; stops and joins it.
+void StartTonePlayer();
+void StopTonePlayer();
+
+}  // namespace pairohm
