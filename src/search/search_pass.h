@@ -1,0 +1,18 @@
+// One search pass: every ordered pair of standard values that passes the
+// pre-filters of the mode in M, evaluated and paged 15 results at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "console/numeric.h"
+
+namespace pairohm {
+
+void RunSearchPass();
+
+// Whether a candidate may be the first resistor of the mode (X = 1) ...
+void FirstResistorFits(Single& M, std::int16_t& X, Single& R1, Single& RL, Single& RH);
+// ... or the second (Y = 1).
+void SecondResistorFits(Single& M, std::int16_t& Y, Single& R2, Single& R);
+
+}  // namespace pairohm
