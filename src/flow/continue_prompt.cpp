@@ -1,1 +1,51 @@
-// placeholder
+#include "flow/continue_prompt.h"
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/tone.h"
+
+namespace pairohm {
+
+namespace {
+
+constexpr int kRuleChar = 196;  // "─"
+constexpr int kRuleLength = 79;
+
+const KeyValue kSpace = CharKey(' ');
+const KeyValue kEscape = CharKey(27);
+
+}  // namespace
+
+void WaitForContinue(std::string_view message) {
+  CheckEvents();
+  PutText(RepeatChar(kRuleLength, kRuleChar));
+  EndLine();
+  CheckEvents();
+  Beep(3000, 1);  // returns at once: the bar is drawn while the tone sounds
+  CheckEvents();
+  MoveCursor(24, 1);
+  CheckEvents();
+  SetColors(0, 7);
+  CheckEvents();
+  PutText(" Press spacebar ");
+  PutText(message);
+  PutText(" or <F10> to quit.");
+  PadToColumn(79);
+  CheckEvents();
+  SetColors(7, 0);
+  for (;;) {
+    CheckEvents();
+    const KeyValue key = PollKey();
+    if (key == kSpace) return;
+    if (key == kEscape) {
+      ClearScreen();
+      EndProgram();
+    }
+    // Nothing waiting: sleep until a key or a trapped F10 arrives rather
+    // than spin on the poll.
+    if (key.empty()) WaitForKeyOrEvent();
+  }
+}
+
+}  // namespace pairohm

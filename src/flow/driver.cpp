@@ -1,1 +1,67 @@
-// placeholder
+#include "flow/driver.h"
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "flow/continue_prompt.h"
+#include "flow/screens.h"
+#include "flow/value_entry.h"
+#include "search/program_data.h"
+#include "search/search_pass.h"
+#include "search/standard_series.h"
+
+namespace pairohm {
+
+namespace {
+
+constexpr int kQuitKey = 10;  // F10
+
+// The four values of a request, each on its own row under the about text.
+void ReadSearchRequest() {
+  CheckEvents();
+  ReadBoundedValue("Resistor (0.5 to 16400000 Ω) "_cp437, 10, 0.5f, 16400000.0f, R);
+  CheckEvents();
+  ReadBoundedValue("Nominal tolerance required (0.1 to 5 %) ", 12, 0.1f, 5.0f, T);
+  CheckEvents();
+  ReadBoundedValue("Tolerance of R1 (0.25 to 5 %) ", 14, 0.25f, 5.0f, T1);
+  CheckEvents();
+  ReadBoundedValue("Tolerance of R2 (0.25 to 5 %) ", 16, 0.25f, 5.0f, T2);
+}
+
+}  // namespace
+
+void RunProgram() {
+  CheckEvents();
+  ShowTitleScreen();
+  CheckEvents();
+  SetKeyHandler(kQuitKey, QuitHandler);
+  CheckEvents();
+  EnableKey(kQuitKey);
+  CheckEvents();
+  LoadStandardSeries();
+  for (;;) {
+    CheckEvents();
+    ShowAboutScreen();
+    CheckEvents();
+    MoveCursor(24, 1);
+    PutText(Spaces(79));
+    ReadSearchRequest();
+    // M is a single, counted from 1 to 2 like any loop variable.
+    for (M = Parallel; M <= Serial; M = Store(Ext(M) + 1)) {
+      CheckEvents();
+      RunSearchPass();
+      CheckEvents();
+      if (M == Parallel) WaitForContinue("for SERIAL combinations");
+    }
+    CheckEvents();
+    WaitForContinue("for another resistor iteration");
+  }
+}
+
+void QuitHandler() {
+  ClearScreen();
+  EndProgram();
+}
+
+}  // namespace pairohm

@@ -13,8 +13,10 @@ namespace pairohm {
 // tolerances of the first and second resistor (%).
 extern Single R, T, T1, T2;
 
-// The combination mode of the running pass, compared as a number.
-enum CombinationMode { Parallel = 1, Serial = 2 };
+// The combination mode of the running pass: M holds one of these and is
+// compared with them as a number.
+inline constexpr Single Parallel = 1;
+inline constexpr Single Serial = 2;
 extern Single M;
 
 // The acceptance window: a pair is accepted when RL <= nominal <= RH.
