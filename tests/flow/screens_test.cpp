@@ -1,0 +1,173 @@
+#include "flow/screens.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "flow/continue_prompt.h"
+#include "flow/driver.h"
+#include "screen_expectations.h"
+
+namespace pairohm {
+namespace {
+
+using Outcome = VirtualTerminal::Outcome;
+
+const std::vector<std::string> kTitleScreen = {
+    "",
+    "",
+    "             ╔════════════════════════════════════════════════════╗",
+    "             ║                                                    ║",
+    "             ║      █▀▀▀█ ▄▀▀▀▄  ▀█▀  █▀▀▀█ ▄▀▀▀▄ █   █ █▄ ▄█     ║",
+    "             ║      █▄▄▄█ █▄▄▄█   █   █▄▄▄▀ █   █ █▄▄▄█ █ ▀ █     ║",
+    "             ║      █     █   █   █   █  ▀▄ █   █ █   █ █   █     ║",
+    "             ║      ▀     ▀   ▀  ▀▀▀  ▀   ▀  ▀▀▀  ▀   ▀ ▀   ▀     ║",
+    "             ║                                                    ║",
+    "             ║ Standard resistor pairs, in parallel and in series ║",
+    "             ╚════════════════════════════════════════════════════╝",
+    "", "", "", "", "", "", "", "", "", "", "", "",
+    " Press any key to start",
+};
+
+
+std::string Rule() {
+  std::string rule;
+  for (int i = 0; i < 79; ++i) rule += "─";
+  return rule;
+}
+
+std::vector<std::string> AboutScreen(const std::string& bar) {
+  return {
+      "About PAIROHM :",
+      "",
+      "This program iterates the value of an unstandard resistor using serial and",
+      "parallel combinations of standard resistor values. Simply give the value of the",
+      "unstandard resister and the tolerance within which the iteration is required.",
+      "The program also requires the tolerance of the resistors that it will use to",
+      "iterate the combination. Use F10 to exit to DOS.",
+      Rule(),
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      bar,
+  };
+}
+
+const std::string kAboutBar = " Press spacebar to continue or <F10> to quit.";
+
+TEST(TitleScreen, BoxAndBarCellForCell) {
+  VirtualTerminal vt;
+  CellScreen littered;
+  littered.PutText("left over from the shell");
+  EXPECT_EQ(vt.Run(ShowTitleScreen, littered), Outcome::kWaitingForInput);
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), kTitleScreen));
+  EXPECT_TRUE(AttributeIs(vt.Screen(), 1, 23, 1, 80, 7));
+  EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 1, 78, 112));
+  EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 79, 80, 7));
+  EXPECT_TRUE(AttributeIs(vt.Screen(), 25, 25, 1, 80, 7));
+  EXPECT_EQ(vt.Screen().Attribute(), 7);
+  EXPECT_TRUE(vt.Tones().empty());
+  for (int row = 3; row <= 11; ++row) {
+    EXPECT_NE(vt.Screen().At(row, 14).ch, ' ') << row;
+    EXPECT_NE(vt.Screen().At(row, 67).ch, ' ') << row;
+    EXPECT_EQ(vt.Screen().At(row, 68).ch, ' ') << row;
+  }
+}
+
+TEST(TitleScreen, AnyKeyEndsTheWait) {
+  const KeyValue keys[] = {CharKey(' '), CharKey(27), CharKey('q'), ExtendedKey(scan::kF1 + 9), ExtendedKey(scan::kUp)};
+  for (const KeyValue& key : keys) {
+    VirtualTerminal vt;
+    vt.Press(key);
+    EXPECT_EQ(vt.Run(ShowTitleScreen), Outcome::kReturned);
+    EXPECT_TRUE(ScreenTextIs(vt.Screen(), kTitleScreen));
+  }
+}
+
+TEST(AboutScreen, TextRuleAndBarThenSpaceReturns) {
+  VirtualTerminal vt;
+  vt.Press(CharKey('x')).Press(CharKey('\r')).Press(ExtendedKey(scan::kF1)).Press(ExtendedKey(27)).Press(ExtendedKey(32));
+  EXPECT_EQ(vt.Run(ShowAboutScreen), Outcome::kWaitingForInput);  // none of those continue
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), AboutScreen(kAboutBar)));
+  EXPECT_TRUE(AttributeIs(vt.Screen(), 1, 23, 1, 80, 7));
+  EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 1, 78, 112));
+  EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 79, 80, 7));
+  EXPECT_EQ(vt.Tones(), std::vector<int>{3000});
+
+  VirtualTerminal space;
+  space.Press(CharKey('a')).Press(CharKey(' '));
+  EXPECT_EQ(space.Run(ShowAboutScreen), Outcome::kReturned);
+  EXPECT_TRUE(ScreenTextIs(space.Screen(), AboutScreen(kAboutBar)));
+  EXPECT_EQ(space.Screen().Attribute(), 7);
+}
+
+void ArmQuit() {
+  SetKeyHandler(10, QuitHandler);
+  EnableKey(10);
+}
+
+TEST(ContinuePrompt, EscAndF10ClearTheScreenAndEnd) {
+  const KeyValue endings[] = {CharKey(27), ExtendedKey(68), ExtendedKey(93), ExtendedKey(103), ExtendedKey(113)};
+  for (const KeyValue& key : endings) {
+    SCOPED_TRACE(static_cast<int>(key.back()));
+    VirtualTerminal vt;
+    vt.Press(CharKey('z')).Press(key);
+    EXPECT_EQ(vt.Run([] {
+      ArmQuit();
+      PutText("result line");
+      EndLine();
+      WaitForContinue("for more combinations");
+    }),
+              Outcome::kEnded);
+    EXPECT_TRUE(ScreenTextIs(vt.Screen(), {}));
+    EXPECT_TRUE(AttributeIs(vt.Screen(), 1, 25, 1, 80, 7));
+  }
+}
+
+TEST(ContinuePrompt, RuleUnderTheCallersTextAndTheBarOnRow24) {
+  struct Case {
+    const char* message;
+    std::string bar;
+  } cases[] = {
+      {"for more combinations", " Press spacebar for more combinations or <F10> to quit."},
+      {"for SERIAL combinations", " Press spacebar for SERIAL combinations or <F10> to quit."},
+      {"for another resistor iteration", " Press spacebar for another resistor iteration or <F10> to quit."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    VirtualTerminal vt;
+    vt.Press(CharKey(' '));
+    EXPECT_EQ(vt.Run([&c] {
+      PutText("one");
+      EndLine();
+      PutText("two");
+      EndLine();
+      WaitForContinue(c.message);
+    }),
+              Outcome::kReturned);
+    std::vector<std::string> expected = {"one", "two", Rule()};
+    expected.resize(23);
+    expected.push_back(c.bar);
+    EXPECT_TRUE(ScreenTextIs(vt.Screen(), expected));
+    EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 1, 78, 112));
+    EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 79, 80, 7));
+    EXPECT_EQ(vt.Screen().Row(), 24);
+    EXPECT_EQ(vt.Screen().Column(), 79);
+  }
+}
+
+TEST(ContinuePrompt, SpaceTypedAheadGoesThroughAtOnce) {
+  VirtualTerminal vt;
+  vt.TypeAhead(CharKey(' '));
+  EXPECT_EQ(vt.Run([] { WaitForContinue("to continue"); }), Outcome::kReturned);
+}
+
+TEST(ContinuePrompt, BreakEndsAtTheNextKeyWithoutClearing) {
+  VirtualTerminal vt;
+  vt.PressBreak().Press(CharKey('k'));
+  EXPECT_EQ(vt.Run([] { WaitForContinue("to continue"); }), Outcome::kEnded);
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 24), kAboutBar);
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 1), Rule());
+}
+
+}  // namespace
+}  // namespace pairohm

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds PAIROHM and runs every test: the normal build, then the same tests
+# under AddressSanitizer with UndefinedBehaviorSanitizer, then under
+# ThreadSanitizer (the console is threaded: the terminal's key reader, the
+# tone player).
+#
+#   tools/run-tests.sh            all three builds
+#   tools/run-tests.sh normal     just one of: normal, address, thread
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What a fresh machine of this kind has already; installed only if missing.
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+command -v tmux >/dev/null || need+=(tmux)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]}"
+  apt-get update -qq && apt-get install -y -qq "${need[@]}"
+fi
+
+jobs=$(nproc)
+run_build() {
+  local name=$1 sanitizer=$2
+  local dir=build-test-$name
+  echo "=== $name build ==="
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_SANITIZER="$sanitizer" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+}
+
+builds=("${@:-normal address thread}")
+for build in ${builds[*]}; do
+  case $build in
+    normal) run_build normal "" ;;
+    address) run_build address address ;;
+    thread) run_build thread thread ;;
+    *) echo "unknown build: $build" >&2; exit 2 ;;
+  esac
+done
