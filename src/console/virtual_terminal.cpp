@@ -56,6 +56,10 @@ void VirtualTerminal::Deliver(const Scripted& press) {
 }
 
 VirtualTerminal::Outcome VirtualTerminal::Run(const std::function<void()>& routine, const CellScreen& initial) {
+  next_ = 0;
+  for (Triggered& trigger : triggers_) trigger.fired = false;
+  tones_.clear();
+  presents_ = 0;
   ConsoleStart(*this, initial);
   for (const Scripted& press : typeAhead_) Deliver(press);
   Outcome outcome = Outcome::kReturned;

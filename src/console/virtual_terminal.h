@@ -1,8 +1,9 @@
 // A terminal for tests: scripted key presses in, cells out.
 //
 // Run executes any routine (or the whole program) in-process with the
-// console on this terminal. Each scripted press is delivered when the program
-// next waits for input; a press tied to a condition on the screen is
+// console on this terminal, playing the script from its start: a test can
+// add presses and run again to see the program one step further. Each
+// scripted press is delivered when the program next waits for input; a press tied to a condition on the screen is
 // delivered in the middle of a step, right after the text output that makes
 // the condition hold. When the program waits and the script has nothing
 // left, the run stops there, so the screen can be looked at.
