@@ -1,1 +1,49 @@
-// placeholder
+#include "flow/value_entry.h"
+
+#include <cmath>
+
+#include "console/cell_screen.h"
+#include "console/keyboard.h"
+#include "console/line_input.h"
+#include "console/number_parse.h"
+#include "console/screen.h"
+
+namespace pairohm {
+
+namespace {
+
+constexpr int kBlankWidth = 79;
+
+// The row is a number like any other and is rounded to nearest when the
+// cursor is placed. A row off the screen is passed on as 0, which MoveCursor
+// refuses as the misuse it is.
+int ScreenRow(Single row) {
+  const Single rounded = std::nearbyint(row);
+  return rounded >= 1 && rounded <= CellScreen::kRows ? static_cast<int>(rounded) : 0;
+}
+
+}  // namespace
+
+void ReadBoundedValue(std::string_view prompt, Single row, Single low, Single high, Single& result) {
+  for (;;) {
+    CheckEvents();
+    MoveCursor(ScreenRow(row), 1);
+    CheckEvents();
+    PutText(Spaces(kBlankWidth));
+    EndLine();
+    CheckEvents();
+    MoveCursor(ScreenRow(row), 1);
+    CheckEvents();
+    PutText(prompt);
+    CheckEvents();
+    result = StoreEntered(ReadNumber());
+    // F10 typed during the answer is taken here, after the store and before
+    // the range test.
+    CheckEvents();
+    if (low > result) continue;
+    if (high < result) continue;
+    return;
+  }
+}
+
+}  // namespace pairohm

@@ -1,0 +1,262 @@
+#include "console/number_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/virtual_terminal.h"
+#include "search/standard_series.h"
+
+namespace pairohm {
+namespace {
+
+struct ParseCase {
+  std::string text;
+  Extended value;
+  bool isNumber;
+  std::size_t end;
+};
+
+void ExpectParses(const ParseCase& c) {
+  const ParsedNumber got = ParseNumber(c.text);
+  EXPECT_EQ(got.value, c.value) << '"' << c.text << '"';
+  EXPECT_EQ(got.isNumber, c.isNumber) << '"' << c.text << '"';
+  EXPECT_EQ(got.end, c.end) << '"' << c.text << '"';
+}
+
+TEST(ParseNumber, TypedLinesGiveTheirValue) {
+  const ParseCase cases[] = {
+      {"4700", 4700, true, 4},
+      {"4.7E3", 4700, true, 5},
+      {"4.7D3", 4700, true, 5},
+      {"4.7e3", 4700, true, 5},
+      {"4.7d+3", 4700, true, 6},
+      {"4.7k", 4.7L, true, 3},
+      {"  \t\n12.5", 12.5, true, 8},
+      {"1,5", 1, true, 1},
+      {"abc", 0, false, 0},
+      {"", 0, false, 0},
+      {"   ", 0, false, 3},
+      {"-2", -2, true, 2},
+      {"+.5", 0.5, true, 3},
+      {"5.", 5, true, 2},
+      {".", 0, false, 1},
+      {"1E", 1, true, 2},
+      {"1E+", 1, true, 3},
+      {"1E2E3", 100, true, 3},
+      {"1e-2", 1 / 100.0L, true, 4},
+      {"1.2.3", 1.2L, true, 3},
+      {"1 2", 1, true, 1},
+      {"000", 0, true, 3},
+      {"-0.000", 0, true, 6},
+      {"0E5000", 0, true, 6},
+      {"1E5000", 0x1p127L, false, 6},
+      {"-1E5000", -0x1p127L, false, 7},
+      {"1E-5000", 0, false, 7},
+      {"1E99999", 0x1p127L, false, 7},  // the exponent stops growing at 9999
+      {"1234567890123456789", 1234567890123456780.0L, true, 19},
+      // Later digits are dropped, not rounded, but still count.
+      {"1.99999999999999999999", 1.99999999999999999L, true, 22},
+      {"12345678901234567890123E-10", 1234567890123.45678L, true, 27},
+      {"0.000123", 0.000123L, true, 8},
+      {"00.05", 0.05L, true, 5},
+      {"0.09", 0.09L, true, 4},
+      {"-0.5e1", -5, true, 6},
+  };
+  for (const ParseCase& c : cases) ExpectParses(c);
+}
+
+TEST(ParseNumber, SignAloneIsMinusZero) {
+  const ParsedNumber minus = ParseNumber("-");
+  EXPECT_FALSE(minus.isNumber);
+  EXPECT_EQ(minus.value, 0);
+  EXPECT_TRUE(std::signbit(minus.value));
+  EXPECT_EQ(minus.end, 1u);
+}
+
+TEST(ParseNumber, ZerosAfterThePointLowerTheExponent) {
+  // The scale of the digits of N is counted from the first significant digit,
+  // as the decimal limits are: 0.05 is not 0.5, and 0.09 stays below 0.1.
+  EXPECT_EQ(Store(ParseNumber("0.05").value), 0.05f);
+  EXPECT_LT(Store(ParseNumber("0.09").value), 0.1f);
+  EXPECT_EQ(Store(ParseNumber("0.1").value), 0.100000001490116119384765625f);
+}
+
+TEST(ParseNumber, DecimalLimits) {
+  struct LimitCase {
+    const char* text;
+    bool isNumber;
+    Extended near;  // expected value, to within a few units of extended
+  };
+  const LimitCase cases[] = {
+      {"9E4931", true, 9e4931L},          // D = 4932: still a number
+      {"1E4932", false, 0x1p127L},        // D = 4933
+      {"1E-4932", true, 1e-4932L},        // D = -4931: an extended denormal
+      {"1E-4933", true, 0},               // D = -4932, but 10^4933 is beyond extended
+      {"11E-4933", true, 0},
+      {"0.1E-4932", true, 0},
+      {"0.01E-4932", false, 0},           // D = -4933
+  };
+  for (const LimitCase& c : cases) {
+    const ParsedNumber got = ParseNumber(c.text);
+    EXPECT_EQ(got.isNumber, c.isNumber) << c.text;
+    EXPECT_FALSE(std::isinf(got.value)) << c.text;
+    if (c.near == 0 || std::fabs(c.near) == 0x1p127L) {
+      EXPECT_EQ(got.value, c.near) << c.text;
+    } else {
+      EXPECT_LE(std::fabs(got.value - c.near) / c.near, 1e-18L) << c.text;
+    }
+  }
+}
+
+TEST(ParseNumber, RadixForms) {
+  const ParseCase cases[] = {
+      {"&H10", 16, true, 4},
+      {"&HFFFF", -1, true, 6},
+      {"&H0FFFF", 65535, true, 7},
+      {"&hff", 255, true, 4},
+      {"&H7FFF", 32767, true, 6},
+      {"&H8000", -32768, true, 6},
+      {"&H8000&", 32768, true, 7},
+      {"&H8000&&", 32768, true, 8},
+      {"&H8000%", -32768, true, 7},
+      {"&H80000000", -2147483648.0L, true, 10},
+      {"&H80000000&", -2147483648.0L, true, 11},
+      {"&H80000000&&", 2147483648.0L, true, 12},
+      {"&H080000000", 2147483648.0L, true, 11},
+      {"&HFFFFFFFFFFFFFFFF", -1, true, 18},
+      {"&H10000000000000000", 0, false, 19},
+      {"&HFFFF?", 65535, true, 7},
+      {"&HFFFF???", 65535, true, 9},
+      {"&HFFFF????", 65535, true, 9},
+      {"&H8000000000000000?", 0, false, 19},
+      {"&H7FFFFFFFFFFFFFFF??", 9223372036854775807.0L, true, 20},
+      {"&O17", 15, true, 4},
+      {"&q17", 15, true, 4},
+      {"&17", 15, true, 3},
+      {"&B101", 5, true, 5},
+      {"&B102", 2, true, 4},
+      {"&o8", 0, false, 2},
+      {"&9", 0, false, 1},
+      {"&", 0, false, 1},
+      {"&H", 0, false, 2},
+      {"&HG", 0, false, 2},
+      {"  &H1F,2", 31, true, 6},
+      {"-&H10", 0, false, 1},
+  };
+  for (const ParseCase& c : cases) ExpectParses(c);
+}
+
+// Random decimal texts of up to 18 significant digits across the normal
+// single range, against the correctly rounded strtof. Texts whose value lies
+// too near a midpoint between two singles are left out: there the few units
+// of extended error may decide the rounding.
+TEST(ParseNumber, StoredValueIsTheNearestSingle) {
+  std::mt19937_64 random(20240611);
+  auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  int compared = 0;
+  constexpr int kTexts = 4000;
+  for (int i = 0; i < kTexts; ++i) {
+    const int digits = uniform(1, 18);
+    std::string mantissa(1, static_cast<char>('0' + uniform(1, 9)));
+    for (int d = 1; d < digits; ++d) mantissa += static_cast<char>('0' + uniform(0, 9));
+    const int decimalExponent = uniform(-37, 39);  // value = 0.mantissa x 10^this
+    std::string text;
+    if (uniform(0, 1)) {
+      const int point = uniform(0, digits);
+      text = mantissa.substr(0, point) + "." + mantissa.substr(point) + "E" + std::to_string(decimalExponent - point);
+    } else {
+      const int zeros = uniform(0, 5);
+      text = "0." + std::string(zeros, '0') + mantissa + "e" + std::to_string(decimalExponent + zeros);
+    }
+
+    const long double exact = std::strtold(text.c_str(), nullptr);
+    if (exact < FLT_MIN || exact > FLT_MAX) continue;
+    const float nearest = std::strtof(text.c_str(), nullptr);
+    const long double below = std::nextafter(nearest, 0.0f);
+    const long double above = nearest == FLT_MAX ? 0x1.ffffffp127L : std::nextafter(nearest, HUGE_VALF);
+    bool nearMidpoint = false;
+    for (const long double midpoint : {(nearest + below) / 2, (nearest + above) / 2}) {
+      nearMidpoint = nearMidpoint || std::fabs(exact - midpoint) / midpoint < 1e-18L;
+    }
+    if (nearMidpoint) continue;
+
+    ++compared;
+    ASSERT_EQ(Store(ParseNumber(text).value), nearest) << text;
+  }
+  EXPECT_GT(compared, kTexts * 9 / 10);
+}
+
+TEST(StoreEntered, OverRangeEntriesLieOutsideEveryRange) {
+  struct Case {
+    Extended entered;
+    Single stored;
+  };
+  constexpr Single kInfinity = std::numeric_limits<Single>::infinity();
+  const Case cases[] = {
+      {ParseNumber("1E39").value, kInfinity},
+      {ParseNumber("-1E39").value, -kInfinity},
+      {ParseNumber("1E4000").value, kInfinity},
+      {0x1.ffffffp127L, kInfinity},             // the midpoint above FLT_MAX rounds up
+      {0x1.fffffefffp127L, FLT_MAX},            // below it, down to FLT_MAX
+      {0x1p127L, 0x1p127f},                     // what 1E5000 gives
+      {ParseNumber("1E-50").value, 0},
+      {ParseNumber("4.7").value, 4.69999980926513671875f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StoreEntered(c.entered), c.stored) << static_cast<double>(c.entered);
+}
+
+TEST(NextSeriesNumber, TheProgramsSeriesGivesTheNearestSingles) {
+  const Single expected[15] = {1.0f, 1.2f, 1.5f, 1.8f, 2.2f, 2.7f, 3.3f, 3.6f,
+                               3.9f, 4.7f, 5.1f, 5.6f, 6.2f, 6.8f, 8.2f};
+  std::vector<Single> got;
+  VirtualTerminal vt;
+  const auto outcome = vt.Run([&] {
+    SetSeriesText(kSeriesText);
+    for (int i = 0; i < 15; ++i) got.push_back(Store(NextSeriesNumber()));
+  });
+  ASSERT_EQ(outcome, VirtualTerminal::Outcome::kReturned);
+  EXPECT_EQ(got, std::vector<Single>(std::begin(expected), std::end(expected)));
+  EXPECT_EQ(got[1], 1.2000000476837158203125f);
+  EXPECT_EQ(got[9], 4.69999980926513671875f);
+}
+
+TEST(NextSeriesNumber, ItemsAndTheirErrors) {
+  struct Case {
+    const char* text;
+    std::vector<Extended> values;  // read before the error
+    int error;
+  };
+  const Case cases[] = {
+      {" 1 ,\t2.5 ,,3  ", {1, 2.5, 0, 3}, 4},  // blanks around items, an empty item
+      {"7", {7}, 4},
+      {"", {0}, 4},                             // one empty item before the CR
+      {"1,\"2\"", {1}, 2},                      // quoted
+      {"1, \"2", {1}, 2},
+      {"1,abc,3", {1}, 2},                      // no digit
+      {"1E5000", {}, 2},                        // beyond the decimal limits
+      {"-,1", {}, 2},                           // a sign alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<Extended> got;
+    VirtualTerminal vt;
+    const auto outcome = vt.Run([&] {
+      SetSeriesText(c.text);
+      for (;;) got.push_back(NextSeriesNumber());
+    });
+    EXPECT_EQ(outcome, VirtualTerminal::Outcome::kEnded);
+    EXPECT_EQ(got, c.values);
+    const std::string message = "Error " + std::to_string(c.error) + " at pgm-ctr:";
+    EXPECT_EQ(vt.Screen().RowText(2).rfind(message, 0), 0u) << vt.Screen().RowText(2);
+  }
+}
+
+}  // namespace
+}  // namespace pairohm
