@@ -62,11 +62,11 @@ void EndProgram() {
   throw ProgramEnd{0};
 }
 
-void FatalError(int code, std::source_location where) {
+void FatalError(int code, CodePlace where) {
   CellScreen& screen = ConsoleScreen();
   screen.EndLine();
   screen.SetColors(7, 0);
-  screen.PutText("Error " + std::to_string(code) + " at pgm-ctr: " + std::to_string(where.line()));
+  screen.PutText("Error " + std::to_string(code) + " at pgm-ctr: " + std::to_string(where.line));
   EndProgram();
 }
 

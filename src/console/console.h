@@ -6,12 +6,18 @@
 // the terminal is always given back by the one object that took it.
 #pragma once
 
-#include <source_location>
 
 #include "console/cell_screen.h"
 #include "console/platform.h"
 
 namespace pairohm {
+
+// A place in the program, named by its source line, for the report of a
+// fatal console error. Here() as a default argument names the caller's line.
+struct CodePlace {
+  int line = 0;
+  static constexpr CodePlace Here(int line = __builtin_LINE()) { return CodePlace{line}; }
+};
 
 // Thrown by EndProgram; caught only where the platform is owned. It is not a
 // std::exception on purpose, so that no ordinary handler swallows it.
@@ -40,6 +46,6 @@ void ShowCursor(bool visible);
 
 // A misuse of a console operation: ends the line, writes "Error <code> at
 // pgm-ctr: <place>" in colours 7 on 0, and ends as EndProgram does.
-[[noreturn]] void FatalError(int code, std::source_location where = std::source_location::current());
+[[noreturn]] void FatalError(int code, CodePlace where = CodePlace::Here());
 
 }  // namespace pairohm

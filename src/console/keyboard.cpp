@@ -70,7 +70,7 @@ void Bump(KeyboardState& s) {
   s.noted.notify_all();
 }
 
-void CheckKeyNumber(int key, std::source_location where) {
+void CheckKeyNumber(int key, CodePlace where) {
   if (key < 1 || key >= kTrapCount) FatalError(5, where);
 }
 
@@ -120,14 +120,14 @@ KeyValue PollKey() {
   return key;
 }
 
-void SetKeyHandler(int key, KeyHandler handler, std::source_location where) {
+void SetKeyHandler(int key, KeyHandler handler, CodePlace where) {
   CheckKeyNumber(key, where);
   KeyboardState& s = State();
   std::lock_guard lock(s.mutex);
   s.traps[key].handler = handler;
 }
 
-void EnableKey(int key, std::source_location where) {
+void EnableKey(int key, CodePlace where) {
   CheckKeyNumber(key, where);
   KeyboardState& s = State();
   std::lock_guard lock(s.mutex);

@@ -7,8 +7,9 @@
 // two bytes, 0 and a PC scan code (F10 is 0, 68).
 #pragma once
 
+#include "console/console.h"
+
 #include <atomic>
-#include <source_location>
 #include <string>
 
 namespace pairohm {
@@ -52,8 +53,8 @@ KeyValue PollKey();
 using KeyHandler = void (*)();
 // Key numbers 1-10 are F1-F10, 11-14 Up, Left, Right, Down, 30-31 F11, F12.
 // A number outside 1-31 is fatal error 5.
-void SetKeyHandler(int key, KeyHandler handler, std::source_location where = std::source_location::current());
-void EnableKey(int key, std::source_location where = std::source_location::current());
+void SetKeyHandler(int key, KeyHandler handler, CodePlace where = CodePlace::Here());
+void EnableKey(int key, CodePlace where = CodePlace::Here());
 
 namespace detail {
 extern std::atomic<bool> eventFlag;

@@ -7,11 +7,11 @@ namespace pairohm {
 
 void ClearScreen() { ConsoleScreen().Clear(); }
 
-void MoveCursor(int row, int column, std::source_location where) {
+void MoveCursor(int row, int column, CodePlace where) {
   if (!ConsoleScreen().MoveCursor(row, column)) FatalError(5, where);
 }
 
-void SetColors(int foreground, int background, std::source_location where) {
+void SetColors(int foreground, int background, CodePlace where) {
   if (!ConsoleScreen().SetColors(foreground, background)) FatalError(5, where);
 }
 
@@ -30,12 +30,12 @@ void EndLine() {
 
 void PadToColumn(int column) { ConsoleScreen().PadToColumn(column); }
 
-std::string Spaces(int count, std::source_location where) {
+std::string Spaces(int count, CodePlace where) {
   if (count < 0) FatalError(5, where);
   return std::string(static_cast<std::size_t>(count), ' ');
 }
 
-std::string RepeatChar(int count, int code, std::source_location where) {
+std::string RepeatChar(int count, int code, CodePlace where) {
   if (count < 0 || code < 0 || code > 255) FatalError(5, where);
   return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }

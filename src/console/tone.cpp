@@ -66,7 +66,7 @@ double ToneSeconds(double duration) {
   return thirtySeconds / 32.0 * kClockTickSeconds;
 }
 
-void Beep(double frequency, double duration, std::source_location where) {
+void Beep(double frequency, double duration, CodePlace where) {
   if (!(duration >= 0.0 && duration <= 67108864.0)) FatalError(5, where);
   if (!(frequency >= 37.0 && frequency <= 32767.0)) FatalError(5, where);
   TonePlayer& p = Player();

@@ -2,7 +2,8 @@
 // background while the program goes on.
 #pragma once
 
-#include <source_location>
+#include "console/console.h"
+
 
 namespace pairohm {
 
@@ -13,7 +14,7 @@ inline constexpr double kClockTickSeconds = 65536.0 / 1193182.0;
 // (0-67108864, fractions allowed) and returns at once; waits only while 32
 // tones are already waiting. Duration 0 silences the tone that sounds and
 // drops the queue. Arguments out of range are fatal error 5.
-void Beep(double frequency, double duration, std::source_location where = std::source_location::current());
+void Beep(double frequency, double duration, CodePlace where = CodePlace::Here());
 
 // Blocks until every queued tone has played and the speaker is silent.
 void WaitForTones();

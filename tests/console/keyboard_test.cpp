@@ -84,9 +84,14 @@ TEST_F(KeyTrapTest, KeysOutsideTheTrapRangeAreFatal) {
   for (int key : {0, 32, -1}) {
     SCOPED_TRACE(key);
     VirtualTerminal terminal;
-    const auto outcome = terminal.Run([key] { EnableKey(key); });
+    int line = 0;
+    const auto outcome = terminal.Run([key, &line] {
+      line = __LINE__ + 1;
+      EnableKey(key);
+    });
     EXPECT_EQ(outcome, VirtualTerminal::Outcome::kEnded);
-    EXPECT_EQ(TrimmedRow(terminal.Screen(), 2).rfind("Error 5 at pgm-ctr: ", 0), 0u) << TrimmedRow(terminal.Screen(), 2);
+    // The place reported is the line of the call.
+    EXPECT_EQ(TrimmedRow(terminal.Screen(), 2), "Error 5 at pgm-ctr: " + std::to_string(line));
   }
 }
 
