@@ -1,2 +1,59 @@
-// placeholder until the terminal layer lands
-int main() { return 0; }
+// PAIROHM: pairs of standard resistor values for a resistance that is not
+// one. The process starts and ends here: the terminal is taken over, the
+// program runs until EndProgram unwinds back to this frame, and the terminal
+// is given back by the Terminal's destructor.
+#include <unistd.h>
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "console/cell_screen.h"
+#include "console/console.h"
+#include "console/terminal.h"
+#include "flow/driver.h"
+
+namespace {
+
+constexpr char kNotATerminal[] = "pairohm: standard input and standard output must be a terminal\n";
+constexpr char kTooBig[] = "Program too big\n";
+
+void Say(int fd, const char* text, std::size_t length) { (void)!write(fd, text, length); }
+
+}  // namespace
+
+int main() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    Say(STDERR_FILENO, kNotATerminal, sizeof kNotATerminal - 1);
+    return 1;
+  }
+
+  std::optional<pairohm::Terminal> terminal;
+  try {
+    terminal.emplace();
+    // The terminal's contents cannot be read back: the console starts from a
+    // blank screen, and the first screen of the program clears it anyway.
+    pairohm::ConsoleStart(*terminal, pairohm::CellScreen{});
+  } catch (const std::bad_alloc&) {
+    pairohm::ConsoleStop();
+    terminal.reset();
+    Say(STDOUT_FILENO, kTooBig, sizeof kTooBig - 1);
+    return 0;
+  } catch (const std::system_error& error) {
+    pairohm::ConsoleStop();
+    terminal.reset();
+    std::fprintf(stderr, "pairohm: cannot set up the terminal: %s\n", error.what());
+    return 1;
+  }
+
+  int status = 0;
+  try {
+    pairohm::RunProgram();
+  } catch (const pairohm::ProgramEnd& end) {
+    status = end.status;
+  }
+  pairohm::ConsoleStop();
+  terminal.reset();
+  return status;
+}

@@ -1,0 +1,52 @@
+// The console on a real terminal (xterm and its kin, the Linux console, tmux,
+// over SSH): the screen presented as a diff with one write per flush, keys
+// read by a thread of its own, signals turned into the console's events.
+//
+// Constructing a Terminal takes the terminal over; destroying it is the one
+// way back, whatever ended the program. At the end the terminal shows the
+// last screen (nothing is cleared), the colours are reset for the shell, the
+// cursor is visible again and stands at the screen's cursor, moved to the
+// start of the next line unless it already stood in column 1, so that the
+// shell's prompt never overwrites what the program left there; the terminal
+// modes are exactly those found at the start.
+//
+// Signals: SIGINT (Ctrl+C, or kill -INT) is the break key. SIGWINCH repaints
+// everything. SIGTSTP (Ctrl+Z) gives the terminal back and stops; on SIGCONT
+// raw mode comes back and everything is repainted. SIGTERM, SIGHUP and
+// SIGQUIT give the terminal back and end the process by the signal, as the
+// shell expects. When the terminal goes away (end of input), the program ends
+// as on the break key.
+//
+// Only one Terminal may exist at a time.
+#pragma once
+
+#include <memory>
+
+#include "console/platform.h"
+
+namespace pairohm {
+
+class Terminal : public Platform {
+ public:
+  // Takes over the terminal whose keyboard is `input` and whose screen is
+  // `output` (both must be terminals). Throws std::system_error when the
+  // terminal cannot be set up, and std::bad_alloc, before the terminal is
+  // touched, when there is no memory.
+  explicit Terminal(int input = 0, int output = 1);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void Present(const CellScreen& screen, bool cursorVisible) override;
+  void WaitForInput() override;
+  // A tone on a terminal is its bell; the console's tone player times it.
+  void StartTone(int frequency) override;
+  void StopTone() override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace pairohm

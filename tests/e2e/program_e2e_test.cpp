@@ -1,0 +1,256 @@
+// The real program in a real terminal: tmux at 80x25.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tmux_pane.h"
+
+namespace pairohm::e2e {
+namespace {
+
+const std::string kProgram = PAIROHM_BINARY;
+
+const std::string kBoxIndent(13, ' ');
+
+const Rows kTitleScreen = ScreenOf({
+    {3, kBoxIndent + "╔════════════════════════════════════════════════════╗"},
+    {4, kBoxIndent + "║                                                    ║"},
+    {5, kBoxIndent + "║      █▀▀▀█ ▄▀▀▀▄  ▀█▀  █▀▀▀█ ▄▀▀▀▄ █   █ █▄ ▄█     ║"},
+    {6, kBoxIndent + "║      █▄▄▄█ █▄▄▄█   █   █▄▄▄▀ █   █ █▄▄▄█ █ ▀ █     ║"},
+    {7, kBoxIndent + "║      █     █   █   █   █  ▀▄ █   █ █   █ █   █     ║"},
+    {8, kBoxIndent + "║      ▀     ▀   ▀  ▀▀▀  ▀   ▀  ▀▀▀  ▀   ▀ ▀   ▀     ║"},
+    {9, kBoxIndent + "║                                                    ║"},
+    {10, kBoxIndent + "║ Standard resistor pairs, in parallel and in series ║"},
+    {11, kBoxIndent + "╚════════════════════════════════════════════════════╝"},
+    {24, " Press any key to start"},
+});
+
+const std::string kRule =
+    "───────────────────────────────────────────────────────────────────────────────";
+
+const Rows kAboutScreen = ScreenOf({
+    {1, "About PAIROHM :"},
+    {3, "This program iterates the value of an unstandard resistor using serial and"},
+    {4, "parallel combinations of standard resistor values. Simply give the value of the"},
+    {5, "unstandard resister and the tolerance within which the iteration is required."},
+    {6, "The program also requires the tolerance of the resistors that it will use to"},
+    {7, "iterate the combination. Use F10 to exit to DOS."},
+    {8, kRule},
+    {24, " Press spacebar to continue or <F10> to quit."},
+});
+
+const Rows kBlankScreen = ScreenOf({});
+
+constexpr int kNormal[2] = {37, 40};  // 7 on 0
+constexpr int kBar[2] = {30, 47};     // 0 on 7
+
+class ProgramE2e : public ::testing::Test {
+ protected:
+  void SetUp() override { pane_ = std::make_unique<TmuxPane>(kProgram); }
+
+  TmuxPane& Pane() { return *pane_; }
+
+  void ExpectScreen(const Rows& expected) {
+    EXPECT_TRUE(pane_->WaitForScreen(expected)) << DescribeDifference(expected, pane_->LastCapture());
+  }
+
+  void ReachAboutPrompt(const std::string& key = "Space") {
+    ASSERT_TRUE(pane_->WaitForScreen(kTitleScreen)) << DescribeDifference(kTitleScreen, pane_->LastCapture());
+    pane_->SendKeys({key});
+    ASSERT_TRUE(pane_->WaitForScreen(kAboutScreen)) << DescribeDifference(kAboutScreen, pane_->LastCapture());
+  }
+
+  // Every end: status 0 unless said otherwise, the modes as they were, the
+  // cursor visible and auto-wrap on again, and nothing on standard error
+  // (where the wrapper's shell may report an end by a signal).
+  void ExpectGivenBack(int status = 0, const std::string& shellNotice = "") {
+    const std::optional<int> exit = pane_->WaitForExit();
+    ASSERT_TRUE(exit.has_value()) << "the program did not end";
+    EXPECT_EQ(*exit, status);
+    EXPECT_EQ(pane_->SttyAfter(), pane_->SttyBefore());
+    EXPECT_FALSE(pane_->SttyBefore().empty());
+    EXPECT_EQ(pane_->Format("#{cursor_flag}#{wrap_flag}"), "11") << "cursor shown, auto-wrap on";
+    if (pane_->Stderr() != shellNotice) {
+      EXPECT_EQ(pane_->Stderr(), "");
+    }
+  }
+
+  std::unique_ptr<TmuxPane> pane_;
+};
+
+TEST_F(ProgramE2e, TitleScreenCellForCellWithTheBarInItsColours) {
+  ExpectScreen(kTitleScreen);
+  EXPECT_EQ(Pane().Format("#{cursor_flag}#{wrap_flag}"), "00") << "cursor hidden, auto-wrap off while running";
+  const auto colours = Pane().CaptureColours();
+  ASSERT_EQ(colours.size(), 25u);
+  for (int r = 1; r <= 25; ++r) {
+    ASSERT_EQ(colours[r - 1].size(), 80u) << "row " << r;
+    for (int c = 1; c <= 80; ++c) {
+      const int* want = r == 24 && c <= 78 ? kBar : kNormal;
+      const CellColours got = colours[r - 1][c - 1];
+      ASSERT_EQ(got, (CellColours{want[0], want[1]})) << "cell (" << r << ", " << c << ")";
+    }
+  }
+}
+
+TEST_F(ProgramE2e, AnyKeyLeadsToTheAboutScreen) {
+  for (const char* key : {"F10", "Escape", "a", "Enter", "Up"}) {
+    SCOPED_TRACE(key);
+    pane_ = std::make_unique<TmuxPane>(kProgram);
+    ReachAboutPrompt(key);
+    EXPECT_TRUE(Pane().Running());
+  }
+}
+
+TEST_F(ProgramE2e, SpaceAtTheAboutPromptLeadsToTheValuePrompts) {
+  ReachAboutPrompt();
+  Pane().SendKeys({"Space"});
+  ASSERT_TRUE(Pane().WaitForScreen([](const Rows& rows) {
+    return rows.size() == 25 && rows[9].starts_with("Resistor (0.5 to 16400000 Ω)") && rows[23].empty();
+  })) << DescribeDifference(kAboutScreen, Pane().LastCapture());
+  EXPECT_EQ(Pane().LastCapture()[0], kAboutScreen[0]) << "the prompts appear under the about text";
+}
+
+TEST_F(ProgramE2e, EndKeysAtTheAboutPromptClearTheScreen) {
+  for (const char* key : {"Escape", "F10", "S-F10", "C-F10", "M-F10"}) {
+    SCOPED_TRACE(key);
+    pane_ = std::make_unique<TmuxPane>(kProgram);
+    ReachAboutPrompt();
+    Pane().SendKeys({"a", "Enter", "F1", "Down"});  // ignored at the prompt
+    Pane().SendKeys({key});
+    ExpectGivenBack();
+    ExpectScreen(kBlankScreen);
+  }
+}
+
+// The break request waits for the next key without using the processor, and
+// then ends the program without clearing the screen.
+TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
+  for (const bool byKill : {false, true}) {
+    SCOPED_TRACE(byKill ? "kill -INT" : "Ctrl+C");
+    pane_ = std::make_unique<TmuxPane>(kProgram);
+    ReachAboutPrompt();
+    const long before = Pane().CpuTicks();
+    if (byKill) {
+      kill(Pane().ProgramPid(), SIGINT);
+    } else {
+      Pane().SendKeys({"C-c"});
+    }
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(Pane().CpuTicks() - before, 20) << "clock ticks used in 1 s of waiting with a break request";
+    EXPECT_TRUE(Pane().Running());
+    Pane().SendKeys({"x"});
+    ExpectGivenBack();
+    ExpectScreen(kAboutScreen);
+  }
+}
+
+TEST_F(ProgramE2e, SuspendGivesTheTerminalBackAndResumeRepaints) {
+  ReachAboutPrompt();
+  Pane().SendKeys({"C-z"});
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (Pane().ProcessState() != 'T' && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(Pane().ProcessState(), 'T') << "stopped";
+  EXPECT_EQ(Pane().SttyNow(), Pane().SttyBefore()) << "modes given back while stopped";
+  EXPECT_EQ(Pane().Format("#{cursor_flag}#{wrap_flag}"), "11");
+
+  Pane().Tmux({"send-keys", "-R", "-t", "0"});  // the pane forgets its screen
+  Pane().Tmux({"clear-history", "-t", "0"});
+  kill(Pane().ProgramPid(), SIGCONT);
+  ExpectScreen(kAboutScreen);
+  EXPECT_NE(Pane().SttyNow(), Pane().SttyBefore()) << "raw mode again";
+  Pane().SendKeys({"Escape"});
+  ExpectGivenBack();
+  ExpectScreen(kBlankScreen);
+}
+
+TEST_F(ProgramE2e, ResizeRepaintsWhatFits) {
+  ReachAboutPrompt();
+  Pane().Tmux({"resize-window", "-t", "0", "-x", "100", "-y", "30"});
+  Rows large = kAboutScreen;
+  large.resize(30);
+  ExpectScreen(large);
+
+  Pane().Tmux({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
+  Rows small;
+  for (int r = 0; r < 20; ++r) {
+    // Cut to 60 characters (not bytes): the rule is made of 3-byte glyphs.
+    std::string row;
+    int characters = 0;
+    for (std::size_t i = 0; i < kAboutScreen[r].size() && characters < 60; ++characters) {
+      std::size_t next = i + 1;
+      while (next < kAboutScreen[r].size() && (static_cast<unsigned char>(kAboutScreen[r][next]) & 0xC0) == 0x80) ++next;
+      row += kAboutScreen[r].substr(i, next - i);
+      i = next;
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    small.push_back(row);
+  }
+  ExpectScreen(small);
+
+  Pane().Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
+  ExpectScreen(kAboutScreen);
+  Pane().SendKeys({"Space"});
+  EXPECT_TRUE(Pane().WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23].empty(); }));
+}
+
+TEST_F(ProgramE2e, TerminationSignalsGiveTheTerminalBack) {
+  for (const int signo : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
+    pane_ = std::make_unique<TmuxPane>(kProgram);
+    ReachAboutPrompt();
+    kill(Pane().ProgramPid(), signo);
+    ExpectGivenBack(128 + signo, std::string(strsignal(signo)) + "\n");
+    ExpectScreen(kAboutScreen);
+  }
+}
+
+// Without a terminal on both sides the program refuses with one line on
+// standard error and exit status 1, and writes nothing else.
+TEST(ProgramWithoutTerminal, RefusesWithOneLine) {
+  const int pty = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(pty, 0);
+  ASSERT_EQ(grantpt(pty), 0);
+  ASSERT_EQ(unlockpt(pty), 0);
+  const std::string tty = ptsname(pty);
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"input from /dev/null", "/dev/null", tty},
+      {"output to a file", tty, ""},
+      {"neither", "/dev/null", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char dir[] = "/tmp/pairohm-noterm-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string out = c.output.empty() ? std::string(dir) + "/out" : c.output;
+    const std::string err = std::string(dir) + "/err";
+    int status = -1;
+    RunCommand({"sh", "-c", "\"$0\" < \"$1\" > \"$2\" 2> \"$3\"", kProgram, c.input, out, err}, &status);
+    EXPECT_EQ(status, 1);
+    const std::string errText = RunCommand({"cat", err});
+    EXPECT_FALSE(errText.empty());
+    EXPECT_EQ(errText.find('\n'), errText.size() - 1) << "one line: " << errText;
+    if (c.output.empty()) {
+      EXPECT_EQ(RunCommand({"cat", out}), "");
+    }
+    RunCommand({"rm", "-rf", dir});
+  }
+  close(pty);
+}
+
+}  // namespace
+}  // namespace pairohm::e2e

@@ -1,0 +1,243 @@
+#include "tmux_pane.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace pairohm::e2e {
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Chomp(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+Rows SplitLines(const std::string& text) {
+  Rows rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
+
+std::string TrimRight(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The wrapper: records the modes and the status around the program, and
+// then waits without writing anything into the pane.
+constexpr char kWrapper[] = R"(#!/bin/sh
+# The break key and Ctrl+\ reach the whole foreground group: the wrapper
+# must outlive them to record what the program left.
+trap : INT QUIT
+cd "$1" || exit 1
+stty -g > stty_before
+sh -c 'echo $$ > pid; exec "$0"' "$2" 2> stderr
+echo $? > status
+stty -g > stty_after
+touch done
+exec sleep 100000
+)";
+
+std::atomic<int> sessionCounter{0};
+
+}  // namespace
+
+std::string RunCommand(const std::vector<std::string>& args, int* status) {
+  int out[2];
+  if (pipe(out) < 0) throw std::runtime_error("pipe");
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  int wstatus = 0;
+  waitpid(child, &wstatus, 0);
+  if (status) *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return text;
+}
+
+TmuxPane::TmuxPane(const std::string& program, int rows, int columns) {
+  // tmux measures the width of each character by the locale; the glyphs of
+  // the program are UTF-8 whatever the test's own locale.
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("TMUX");
+  char dir[] = "/tmp/pairohm-e2e-XXXXXX";
+  if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
+  dir_ = dir;
+  socket_ = "pairohm-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
+  std::ofstream(dir_ + "/wrapper.sh") << kWrapper;
+  // The options are set before the program starts, so that it finds the
+  // pane at its final size.
+  Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "sleep 100000", ";",
+        "set", "-g", "status", "off", ";", "set", "-sg", "escape-time", "0", ";",
+        "respawn-pane", "-k", "sh " + dir_ + "/wrapper.sh " + dir_ + " " + program});
+}
+
+TmuxPane::~TmuxPane() {
+  Tmux({"kill-server"});
+  RunCommand({"rm", "-rf", dir_});
+}
+
+std::string TmuxPane::Tmux(std::vector<std::string> args) {
+  args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+  return RunCommand(args);
+}
+
+void TmuxPane::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "0"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+}
+
+Rows TmuxPane::Capture() {
+  Rows rows = SplitLines(Tmux({"capture-pane", "-p", "-t", "0"}));
+  for (std::string& row : rows) row = TrimRight(row);
+  return rows;
+}
+
+std::vector<std::vector<CellColours>> TmuxPane::CaptureColours() {
+  std::vector<std::vector<CellColours>> screen;
+  CellColours current;  // tmux does not repeat colours that carry over from the row above
+  for (const std::string& line : SplitLines(Tmux({"capture-pane", "-p", "-e", "-N", "-t", "0"}))) {
+    std::vector<CellColours> row;
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        std::size_t end = line.find('m', i);
+        std::istringstream params(line.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(params, p, ';');) {
+          const int n = p.empty() ? 0 : std::stoi(p);
+          if (n == 0) current = CellColours{};
+          else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) current.foreground = n;
+          else if (n == 39) current.foreground = -1;
+          else if (n >= 40 && n <= 47) current.background = n;
+          else if (n == 49) current.background = -1;
+        }
+        i = end + 1;
+        continue;
+      }
+      // One cell per UTF-8 character: skip the continuation bytes.
+      ++i;
+      while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
+      row.push_back(current);
+    }
+    screen.push_back(row);
+  }
+  return screen;
+}
+
+std::string TmuxPane::Format(const std::string& format) {
+  return Chomp(Tmux({"display-message", "-p", "-t", "0", format}));
+}
+
+bool TmuxPane::WaitForScreen(const std::function<bool(const Rows&)>& done, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    last_ = Capture();
+    if (done(last_)) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+bool TmuxPane::WaitForScreen(const Rows& expected, std::chrono::milliseconds timeout) {
+  return WaitForScreen([&expected](const Rows& rows) { return rows == expected; }, timeout);
+}
+
+std::optional<int> TmuxPane::WaitForExit(std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (access((dir_ + "/done").c_str(), F_OK) != 0) {
+    if (std::chrono::steady_clock::now() > until) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+  return std::stoi(File("status"));
+}
+
+bool TmuxPane::Running() { return access((dir_ + "/status").c_str(), F_OK) != 0; }
+
+std::string TmuxPane::File(const char* name) { return Chomp(ReadWhole(dir_ + "/" + name)); }
+
+pid_t TmuxPane::ProgramPid() {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  std::string pid;
+  while ((pid = File("pid")).empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+  return pid.empty() ? -1 : std::stoi(pid);
+}
+
+std::string TmuxPane::SttyBefore() { return File("stty_before"); }
+std::string TmuxPane::SttyAfter() { return File("stty_after"); }
+std::string TmuxPane::Stderr() { return ReadWhole(dir_ + "/stderr"); }
+
+std::string TmuxPane::SttyNow() {
+  const std::string tty = Format("#{pane_tty}");
+  return Chomp(RunCommand({"sh", "-c", "stty -g < " + tty}));
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the command name, which may hold
+// spaces and so is skipped up to its closing parenthesis.
+std::vector<std::string> StatFields(pid_t pid) {
+  const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream in(stat.substr(stat.rfind(')') + 2));
+  std::vector<std::string> fields;
+  for (std::string f; in >> f;) fields.push_back(f);
+  return fields;
+}
+
+}  // namespace
+
+long TmuxPane::CpuTicks() {
+  const std::vector<std::string> f = StatFields(ProgramPid());
+  // Fields 14 and 15 of the whole line, utime and stime; field 3 is the state.
+  return f.size() > 12 ? std::stol(f[11]) + std::stol(f[12]) : -1;
+}
+
+char TmuxPane::ProcessState() {
+  const std::vector<std::string> f = StatFields(ProgramPid());
+  return f.empty() ? '?' : f[0][0];
+}
+
+Rows ScreenOf(std::initializer_list<std::pair<int, std::string>> rows, int height) {
+  Rows screen(height);
+  for (const auto& [row, text] : rows) screen[row - 1] = text;
+  return screen;
+}
+
+std::string DescribeDifference(const Rows& expected, const Rows& actual) {
+  std::ostringstream out;
+  const std::size_t n = std::max(expected.size(), actual.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string e = i < expected.size() ? expected[i] : "<none>";
+    const std::string a = i < actual.size() ? actual[i] : "<none>";
+    if (e != a) out << "row " << i + 1 << "\n  expected: [" << e << "]\n  actual:   [" << a << "]\n";
+  }
+  return out.str();
+}
+
+}  // namespace pairohm::e2e
