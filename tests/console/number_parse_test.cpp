@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -104,9 +105,11 @@ TEST(ParseNumber, DecimalLimits) {
       {"0.01E-4932", false, 0},           // D = -4933
   };
   for (const LimitCase& c : cases) {
+    std::feclearexcept(FE_ALL_EXCEPT);
     const ParsedNumber got = ParseNumber(c.text);
+    // Quietly: no power of ten beyond the extended range is formed.
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW)) << c.text;
     EXPECT_EQ(got.isNumber, c.isNumber) << c.text;
-    EXPECT_FALSE(std::isinf(got.value)) << c.text;
     if (c.near == 0 || std::fabs(c.near) == 0x1p127L) {
       EXPECT_EQ(got.value, c.near) << c.text;
     } else {

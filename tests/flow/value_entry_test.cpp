@@ -179,16 +179,25 @@ Outcome RunArmed(VirtualTerminal& vt, const Prompt& prompt, Single& result) {
 }
 
 TEST(ReadBoundedValue, F10WhileTypingEndsAfterTheStoreBeforeTheRangeTest) {
-  // 0.05 is out of range: had the range test run, the row would have been
-  // blanked and the prompt asked again.
-  VirtualTerminal vt;
-  vt.Type("0.0").Press(ExtendedKey(scan::kF1 + 9)).Type("5\r");
-  Single result = 0;
-  const Outcome outcome = RunArmed(vt, kWindow, result);
-  EXPECT_EQ(outcome, Outcome::kEnded);
-  EXPECT_EQ(quitCalls, 1);
-  EXPECT_EQ(result, 0.05f);
-  EXPECT_EQ(TrimmedRow(vt.Screen(), 12), "Nominal tolerance required (0.1 to 5 %) 0.05");
+  // Out of range, the row would be blanked and asked again had the range
+  // test run; in range, the entry would have returned.
+  struct Case {
+    const char* before;
+    const char* after;
+    Single stored;
+  };
+  const Case cases[] = {{"0.0", "5", 0.05f}, {"0.", "5", 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + "<F10>" + c.after);
+    VirtualTerminal vt;
+    vt.Type(c.before).Press(ExtendedKey(scan::kF1 + 9)).Type(c.after).Type("\r");
+    Single result = 0;
+    EXPECT_EQ(RunArmed(vt, kWindow, result), Outcome::kEnded);
+    EXPECT_EQ(quitCalls, 1);
+    EXPECT_EQ(result, c.stored);
+    EXPECT_EQ(TrimmedRow(vt.Screen(), 12),
+              "Nominal tolerance required (0.1 to 5 %) " + std::string(c.before) + c.after);
+  }
 }
 
 TEST(ReadBoundedValue, BreakDuringTheKeyWaitEndsWithoutClearing) {
