@@ -55,15 +55,16 @@ struct Cursor {
 
 ParsedNumber Result(Extended value, bool isNumber, const Cursor& at) { return {value, isNumber, at.pos}; }
 
+// An optional "+" or "-"; true for "-".
+bool TakeSign(Cursor& at) {
+  if (at.Take('-')) return true;
+  at.Take('+');
+  return false;
+}
+
 ParsedNumber ReadDecimalNumber(Cursor& at) {
   // 1. An optional sign.
-  bool negative = false;
-  if (at.Take('-')) {
-    negative = true;
-  } else {
-    at.Take('+');
-  }
-  const Extended sign = negative ? -1 : 1;
+  const Extended sign = TakeSign(at) ? -1 : 1;
 
   // 2. The mantissa. D counts the significant digits before the point, or
   // minus the zeros between the point and the first significant digit.
@@ -95,20 +96,15 @@ ParsedNumber ReadDecimalNumber(Cursor& at) {
     ++at.pos;
   }
 
-  // 5. No digit at all: no number; "-" alone is minus zero.
+  // No digit at all: no number, and no exponent either; "-" alone is minus zero.
   if (!anyDigit) return Result(sign * 0, false, at);
 
   // 3. An optional exponent; a letter without digits counts as 0.
   std::int64_t exponent = 0;
   const char letter = at.Peek();
-  if ((letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd')) {
+  if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
     ++at.pos;
-    bool exponentNegative = false;
-    if (at.Take('-')) {
-      exponentNegative = true;
-    } else {
-      at.Take('+');
-    }
+    const bool exponentNegative = TakeSign(at);
     while (IsDigit(at.Peek())) {
       exponent = std::min(exponent * 10 + (at.Peek() - '0'), kExponentCap);
       ++at.pos;
