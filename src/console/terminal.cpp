@@ -227,7 +227,10 @@ void Terminal::State::ReadLoop() {
   for (;;) {
     pollfd fds[2] = {{pipeRead, POLLIN, 0}, {inputOpen ? in : -1, POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(decoder.Deadline()));
-    if (ready < 0 && errno != EINTR) return;
+    if (ready < 0 && errno != EINTR) {
+      InputGone();  // no more keys can be read: end rather than wait for ever
+      return;
+    }
     keys.clear();
     if (ready > 0 && (fds[0].revents & POLLIN)) {
       unsigned char signals[64];
