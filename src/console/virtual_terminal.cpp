@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/tone.h"
 
 namespace pairohm {
 
@@ -71,6 +72,7 @@ VirtualTerminal::Outcome VirtualTerminal::Run(const std::function<void()>& routi
     outcome = Outcome::kWaitingForInput;
   }
   screen_ = ConsoleScreen();
+  WaitForTones();  // every tone queued is heard, as at a real end
   ConsoleStop();
   return outcome;
 }

@@ -1,0 +1,158 @@
+#include "flow/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "screen_expectations.h"
+#include "search/program_data.h"
+
+namespace pairohm {
+namespace {
+
+using Outcome = VirtualTerminal::Outcome;
+
+const KeyValue kF10 = ExtendedKey(68);
+const KeyValue kSpace = CharKey(' ');
+const KeyValue kEsc = CharKey(27);
+
+std::string Rule() {
+  std::string rule;
+  for (int i = 0; i < 79; ++i) rule += "─";
+  return rule;
+}
+
+const std::vector<std::string> kAboutText = {
+    "About PAIROHM :",
+    "",
+    "This program iterates the value of an unstandard resistor using serial and",
+    "parallel combinations of standard resistor values. Simply give the value of the",
+    "unstandard resister and the tolerance within which the iteration is required.",
+    "The program also requires the tolerance of the resistors that it will use to",
+    "iterate the combination. Use F10 to exit to DOS.",
+    Rule(),
+};
+
+std::vector<std::string> Header(const std::string& mode) {
+  return {
+      Rule(),
+      "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)",
+      Rule(),
+      "",
+      "Resistor1      Resister2     " + mode + " combination             Tolerance (%)",
+      "(± 1.00%)      (± 1.00%)                                  min   nominal   max",
+      Rule(),
+  };
+}
+
+// The program from its start, driven by a script of key presses.
+class DriverTest : public testing::Test {
+ public:
+  void SetUp() override { ResetProgramData(); }
+
+  DriverTest& Keys(std::initializer_list<KeyValue> keys) {
+    for (const KeyValue& key : keys) vt.Press(key);
+    return *this;
+  }
+  DriverTest& Type(std::string_view text) {
+    vt.Type(text);
+    return *this;
+  }
+  // Title, about screen, and the request 1234 Ω, 1 %, 1 %, 1 %.
+  DriverTest& FirstRequest() { return Keys({kF10, kSpace}).Type("1234\r1\r1\r1\r"); }
+
+  Outcome Run() { return vt.Run([] { RunProgram(); }); }
+
+  VirtualTerminal vt;
+};
+
+TEST_F(DriverTest, F10AtTheTitleLeadsToTheAboutScreen) {
+  Keys({kF10});
+  EXPECT_EQ(Run(), Outcome::kWaitingForInput);
+  std::vector<std::string> expected = kAboutText;
+  expected.resize(23);
+  expected.push_back(" Press spacebar to continue or <F10> to quit.");
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), expected));
+}
+
+TEST_F(DriverTest, ValuePromptsAppearUnderTheAboutText) {
+  Keys({CharKey('q'), kSpace}).Type("1234\r1\r");
+  EXPECT_EQ(Run(), Outcome::kWaitingForInput);
+  std::vector<std::string> expected = kAboutText;
+  expected.resize(25);
+  expected[9] = "Resistor (0.5 to 16400000 Ω) 1234";
+  expected[11] = "Nominal tolerance required (0.1 to 5 %) 1";
+  expected[13] = "Tolerance of R1 (0.25 to 5 %)";
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), expected));
+  EXPECT_TRUE(vt.CursorVisibleAtEnd());
+  EXPECT_EQ(vt.Screen().Row(), 14);
+  EXPECT_EQ(vt.Screen().Column(), 31);
+}
+
+TEST_F(DriverTest, ParallelPassThenSerialPassThenTheAboutScreenAgain) {
+  FirstRequest();
+  EXPECT_EQ(Run(), Outcome::kWaitingForInput);
+  std::vector<std::string> parallel = Header("Parallel");
+  parallel.push_back("  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58");
+  parallel.push_back("  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80");
+  parallel.push_back(Rule());
+  parallel.resize(23);
+  parallel.push_back(" Press spacebar for SERIAL combinations or <F10> to quit.");
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), parallel));
+
+  vt.Press(kSpace);
+  EXPECT_EQ(Run(), Outcome::kWaitingForInput);
+  const CellScreen& serial = vt.Screen();
+  for (int row = 1; row <= 7; ++row) EXPECT_EQ(TrimmedRow(serial, row), Header("  Serial")[row - 1]) << row;
+  EXPECT_EQ(TrimmedRow(serial, 8), "620.0 Ω    +   620.0 Ω              1240.00 Ω            -0.52   +0.49   +1.49");
+  EXPECT_EQ(TrimmedRow(serial, 12), "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92");
+  EXPECT_NE(TrimmedRow(serial, 14), "");
+  EXPECT_EQ(TrimmedRow(serial, 15), Rule());
+  EXPECT_EQ(TrimmedRow(serial, 24), " Press spacebar for another resistor iteration or <F10> to quit.");
+
+  vt.Press(kSpace);
+  EXPECT_EQ(Run(), Outcome::kWaitingForInput);
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 1), "About PAIROHM :");
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 24), " Press spacebar to continue or <F10> to quit.");
+
+  // The next resistor is asked from scratch: all four prompts again.
+  vt.Press(kSpace).Type("1250\r4\r1\r");
+  EXPECT_EQ(Run(), Outcome::kWaitingForInput);
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 14), "Tolerance of R1 (0.25 to 5 %) 1");
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 16), "Tolerance of R2 (0.25 to 5 %)");
+  EXPECT_EQ(R, 1250.0f);
+  EXPECT_EQ(T, 4.0f);
+}
+
+TEST_F(DriverTest, F10WhileTypingEndsAfterEnterWithTheScreenCleared) {
+  Keys({kF10, kSpace, CharKey('1'), CharKey('2'), kF10, CharKey('3'), CharKey('\r')});
+  EXPECT_EQ(Run(), Outcome::kEnded);
+  EXPECT_EQ(R, 123.0f);
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), {}));
+}
+
+TEST_F(DriverTest, EscAtEveryPromptClearsAndEnds) {
+  FirstRequest();
+  const char* stops[] = {"between the passes", "end of the cycle", "the next about screen"};
+  for (const char* stop : stops) {
+    SCOPED_TRACE(stop);
+    VirtualTerminal escaping = vt;  // the script so far, then ESC
+    escaping.Press(kEsc);
+    EXPECT_EQ(escaping.Run([] { RunProgram(); }), Outcome::kEnded);
+    EXPECT_TRUE(ScreenTextIs(escaping.Screen(), {}));
+    EXPECT_TRUE(AttributeIs(escaping.Screen(), 1, 25, 1, 80, 7));
+    vt.Press(kSpace);
+  }
+}
+
+TEST_F(DriverTest, BreakEndsWithoutClearing) {
+  FirstRequest().vt.PressBreak().Press(CharKey('x'));
+  EXPECT_EQ(Run(), Outcome::kEnded);
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 8), "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58");
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 24), " Press spacebar for SERIAL combinations or <F10> to quit.");
+}
+
+}  // namespace
+}  // namespace pairohm
