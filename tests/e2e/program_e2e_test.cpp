@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -118,6 +120,45 @@ TEST_F(ProgramE2e, SpaceAtTheAboutPromptLeadsToTheValuePrompts) {
     return rows.size() == 25 && rows[9].starts_with("Resistor (0.5 to 16400000 Ω)") && rows[23].empty();
   })) << DescribeDifference(kAboutScreen, Pane().LastCapture());
   EXPECT_EQ(Pane().LastCapture()[0], kAboutScreen[0]) << "the prompts appear under the about text";
+}
+
+// True when some row of the pane starts with `text`.
+std::function<bool(const Rows&)> ShowsRow(const std::string& text) {
+  return [text](const Rows& rows) {
+    return std::any_of(rows.begin(), rows.end(), [&text](const std::string& row) { return row.starts_with(text); });
+  };
+}
+
+TEST_F(ProgramE2e, TypicalRoadOfOneResistorLeadsBackToTheAboutScreen) {
+  ReachAboutPrompt();
+  Pane().SendKeys({"Space"});
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω)")));
+  EXPECT_EQ(Pane().Format("#{cursor_flag}"), "1") << "the cursor is shown while a number is typed";
+  Pane().SendKeys({"1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"});
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for SERIAL combinations or <F10> to quit.")))
+      << DescribeDifference({}, Pane().LastCapture());
+  EXPECT_TRUE(ShowsRow("Required Ω =     1234.00 Ω ;  1.00 %")(Pane().LastCapture()));
+  EXPECT_EQ(Pane().Format("#{cursor_flag}"), "0");
+  Pane().SendKeys({"Space"});
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for another resistor iteration or <F10> to quit.")));
+  Pane().SendKeys({"Space"});
+  ExpectScreen(kAboutScreen);
+  Pane().SendKeys({"Escape"});
+  ExpectGivenBack();
+  ExpectScreen(kBlankScreen);
+}
+
+// F10 while a number is typed is taken after Enter.
+TEST_F(ProgramE2e, F10WhileTypingEndsAfterEnter) {
+  ReachAboutPrompt();
+  Pane().SendKeys({"Space"});
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω)")));
+  Pane().SendKeys({"12", "F10", "3"});
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω) 123")));
+  EXPECT_TRUE(Pane().Running());
+  Pane().SendKeys({"Enter"});
+  ExpectGivenBack();
+  ExpectScreen(kBlankScreen);
 }
 
 TEST_F(ProgramE2e, EndKeysAtTheAboutPromptClearTheScreen) {
