@@ -1,0 +1,184 @@
+#include "exact_results.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+namespace pairohm::testing_support {
+
+namespace {
+
+using Wide = __int128;
+
+// A non-negative-denominator fraction kept in lowest terms, so that the
+// products of the parallel formulas stay far inside 128 bits.
+struct Fraction {
+  Wide num;
+  Wide den = 1;
+};
+
+Wide Gcd(Wide a, Wide b) {
+  if (a < 0) a = -a;
+  while (b != 0) {
+    const Wide r = a % b;
+    a = b;
+    b = r;
+  }
+  return a == 0 ? 1 : a;
+}
+
+Fraction Reduced(Wide num, Wide den) {
+  const Wide g = Gcd(num, den);
+  return {num / g, den / g};
+}
+
+Fraction operator+(Fraction a, Fraction b) { return Reduced(a.num * b.den + b.num * a.den, a.den * b.den); }
+Fraction operator-(Fraction a, Fraction b) { return Reduced(a.num * b.den - b.num * a.den, a.den * b.den); }
+Fraction operator*(Fraction a, Fraction b) { return Reduced(a.num * b.num, a.den * b.den); }
+Fraction operator/(Fraction a, Fraction b) { return Reduced(a.num * b.den, a.den * b.num); }
+bool operator<(Fraction a, Fraction b) { return a.num * b.den < b.num * a.den; }
+bool operator<=(Fraction a, Fraction b) { return !(b < a); }
+
+Fraction Whole(long long n) { return {n, 1}; }
+
+// Rounded to a whole number of hundredths, halves away from zero; `negative`
+// keeps the sign of a value that rounds to zero, `halfway` marks an exact tie.
+struct Rounded {
+  Wide hundredths;
+  bool negative;
+  bool halfway;
+};
+
+Rounded ToHundredths(Fraction value) {
+  const bool negative = value.num < 0;
+  const Wide magnitude = negative ? -value.num : value.num;
+  return {(200 * magnitude + value.den) / (2 * value.den), negative, (200 * magnitude) % (2 * value.den) == value.den};
+}
+
+// The decimal standard values, mantissas in tenths.
+constexpr int kMantissaTenths[15] = {10, 12, 15, 18, 22, 27, 33, 36, 39, 47, 51, 56, 62, 68, 82};
+
+Fraction Ohms(int decade, int index) {
+  Fraction value{kMantissaTenths[index - 1], 100};  // decade -1
+  for (int d = -1; d < decade; ++d) value = value * Whole(10);
+  return value;
+}
+
+// "###.# " with its unit in ohms, K or M; decade -1 as " #.## ".
+std::string ResistorText(int decade, int index) {
+  const int tenths = kMantissaTenths[index - 1];
+  char text[48];
+  if (decade == -1) {
+    std::snprintf(text, sizeof text, " 0.%02d Ω", tenths);
+    return text;
+  }
+  const int shown = decade % 3;  // 0: 1.0-8.2, 1: 10-82, 2: 100-820
+  const char* unit = decade < 3 ? "Ω" : decade < 6 ? "K" : "M";
+  long long inTenths = tenths;
+  for (int d = 0; d < shown; ++d) inTenths *= 10;
+  std::snprintf(text, sizeof text, "%3lld.%lld %s", inTenths / 10, inTenths % 10, unit);
+  return text;
+}
+
+std::string NumberText(Rounded r, bool withSign, int width) {
+  const long long h = static_cast<long long>(r.hundredths);
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%s%lld.%02lld", withSign ? (r.negative ? "-" : "+") : "", h / 100, h % 100);
+  char text[40];
+  std::snprintf(text, sizeof text, "%*s", width, digits);
+  return text;
+}
+
+// The texts a number may show: rounded away from zero and, for a tie, also
+// toward it.
+std::vector<std::string> Choices(Rounded r, bool withSign, int width) {
+  std::vector<std::string> texts{NumberText(r, withSign, width)};
+  if (r.halfway) texts.push_back(NumberText({r.hundredths - 1, r.negative, false}, withSign, width));
+  return texts;
+}
+
+Fraction DecimalFraction(std::string_view text) { return {Hundredths(text), 100}; }
+
+// Every line the pieces can make, the first choice of each piece first.
+std::vector<std::string> Combinations(const std::vector<std::vector<std::string>>& pieces) {
+  std::vector<std::string> lines{""};
+  for (const std::vector<std::string>& choices : pieces) {
+    std::vector<std::string> longer;
+    for (const std::string& line : lines)
+      for (const std::string& choice : choices) longer.push_back(line + choice);
+    lines = std::move(longer);
+  }
+  return lines;
+}
+
+}  // namespace
+
+const std::string& ExactLine::Matching(const std::string& shown) const {
+  for (const std::string& text : texts)
+    if (text == shown) return text;
+  return texts.front();
+}
+
+long long Hundredths(std::string_view decimal) {
+  long long whole = 0, fraction = 0;
+  int decimals = -1;
+  for (char c : decimal) {
+    if (c == '.') {
+      decimals = 0;
+    } else if (decimals < 0) {
+      whole = whole * 10 + (c - '0');
+    } else {
+      fraction = fraction * 10 + (c - '0');
+      ++decimals;
+    }
+  }
+  if (decimals > 2) std::abort();
+  for (int d = decimals < 0 ? 0 : decimals; d < 2; ++d) fraction *= 10;
+  return whole * 100 + fraction;
+}
+
+std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode) {
+  const Fraction R = DecimalFraction(request.R);
+  const Fraction hundred = Whole(100);
+  const Fraction T = DecimalFraction(request.T);
+  const Fraction T1 = DecimalFraction(request.T1);
+  const Fraction T2 = DecimalFraction(request.T2);
+  const Fraction RL = R * (hundred - T) / hundred;
+  const Fraction RH = R * (hundred + T) / hundred;
+  const bool parallel = mode == Mode::kParallel;
+
+  auto combine = [parallel](Fraction a, Fraction b) { return parallel ? a * b / (a + b) : a + b; };
+  auto deviation = [&](Fraction value) { return hundred * (value / R - Whole(1)); };
+
+  std::vector<ExactLine> lines;
+  for (int e1 = -1; e1 <= 6; ++e1) {
+    for (int i1 = 1; i1 <= 15; ++i1) {
+      const Fraction A = Ohms(e1, i1);
+      const bool firstFits = parallel ? (RL < A && A < Whole(2) * RH) : (RL / Whole(2) < A && A < RL);
+      if (!firstFits) continue;
+      for (int e2 = -1; e2 <= 6; ++e2) {
+        for (int i2 = 1; i2 <= 15; ++i2) {
+          const Fraction B = Ohms(e2, i2);
+          const bool secondFits = parallel ? R < B : B < R;
+          if (!secondFits) continue;
+          const Fraction nom = combine(A, B);
+          if (!(RL <= nom && nom <= RH)) continue;
+          const Fraction min = combine(A * (hundred - T1) / hundred, B * (hundred - T2) / hundred);
+          const Fraction max = combine(A * (hundred + T1) / hundred, B * (hundred + T2) / hundred);
+          lines.push_back({Combinations({{ResistorText(e1, i1) + (parallel ? "   //   " : "    +   ") +
+                                          ResistorText(e2, i2) + "          "},
+                                         Choices(ToHundredths(nom), false, 11),
+                                         {" Ω           "},
+                                         Choices(ToHundredths(deviation(min)), true, 6),
+                                         {"  "},
+                                         Choices(ToHundredths(deviation(nom)), true, 6),
+                                         {"  "},
+                                         Choices(ToHundredths(deviation(max)), true, 6)})});
+        }
+      }
+    }
+  }
+  return lines;
+}
+
+}  // namespace pairohm::testing_support

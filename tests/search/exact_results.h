@@ -1,0 +1,39 @@
+// The result lines of a search pass worked out independently of the
+// program: exact rational arithmetic on the decimal standard values and the
+// decimal request, rounded once for display. Where the program's single
+// precision could decide otherwise (a stored bound, the 120 Ω value one
+// unit above 120), the tests state the rows of the text literally instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pairohm::testing_support {
+
+// A request as the user types it: decimal texts with at most two decimals.
+struct DecimalRequest {
+  std::string_view R, T, T1, T2;
+};
+
+enum class Mode { kParallel, kSerial };
+
+// One result line, 78 characters, UTF-8. A number whose exact value lies
+// exactly halfway between two hundredths is decided by the roundings of the
+// program's singles, which exact arithmetic does not see: such a line may
+// also show that number one hundredth nearer to zero. texts[0] rounds every
+// halfway case away from zero; the rest are the other admissible texts.
+struct ExactLine {
+  std::vector<std::string> texts;
+
+  // The text shown, when it is admissible; else the first text.
+  const std::string& Matching(const std::string& shown) const;
+};
+
+// The lines in the order the loops find them.
+std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode);
+
+// A decimal text with at most two decimals, times 100.
+long long Hundredths(std::string_view decimal);
+
+}  // namespace pairohm::testing_support

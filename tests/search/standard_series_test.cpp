@@ -1,0 +1,76 @@
+#include "search/standard_series.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/virtual_terminal.h"
+#include "search/program_data.h"
+
+namespace pairohm {
+namespace {
+
+// The mantissas as decimal texts, the test's own copy of the series.
+const char* const kMantissas[16] = {"",    "1",   "1.2", "1.5", "1.8", "2.2", "2.7", "3.3",
+                                    "3.6", "3.9", "4.7", "5.1", "5.6", "6.2", "6.8", "8.2"};
+
+// The single nearest to the decimal standard value mantissa x 10^decade.
+Single NearestSingle(int decade, int index) {
+  const std::string text = std::string(kMantissas[index]) + "e" + std::to_string(decade);
+  return std::strtof(text.c_str(), nullptr);
+}
+
+// The values that scaling the stored mantissa puts one unit in the last place
+// away from the nearest single; every digit below is exact.
+struct OffByOne {
+  int decade, index;
+  Single value;
+};
+constexpr OffByOne kOffByOne[] = {
+    {-1, 2, 0.12000000476837158203125f},   {-1, 4, 0.17999999225139617919921875f},
+    {-1, 7, 0.329999983310699462890625f},  {-1, 8, 0.3599999845027923583984375f},
+    {-1, 9, 0.3900000154972076416015625f}, {-1, 10, 0.469999969005584716796875f},
+    {2, 2, 120.00000762939453125f},        {2, 10, 469.999969482421875f},
+    {5, 2, 120000.0078125f},               {5, 10, 469999.96875f},
+};
+
+class StandardSeries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramData();
+    VirtualTerminal vt;
+    ASSERT_EQ(vt.Run(LoadStandardSeries), VirtualTerminal::Outcome::kReturned);
+  }
+};
+
+TEST_F(StandardSeries, LoadsEachMantissaAsItsNearestSingle) {
+  for (int k = 1; k <= 15; ++k) EXPECT_EQ(V[k], NearestSingle(0, k)) << "V(" << k << ")";
+}
+
+TEST_F(StandardSeries, AllHundredTwentyValuesBitForBit) {
+  int offByOne = 0;
+  for (int decade = -1; decade <= 6; ++decade) {
+    for (int index = 1; index <= 15; ++index) {
+      Single expected = NearestSingle(decade, index);
+      for (const OffByOne& v : kOffByOne) {
+        if (v.decade == decade && v.index == index) {
+          EXPECT_NE(v.value, expected);
+          expected = v.value;
+          ++offByOne;
+        }
+      }
+      EXPECT_EQ(StandardValue(decade, index), expected) << "decade " << decade << ", index " << index;
+    }
+  }
+  EXPECT_EQ(offByOne, 10);
+}
+
+TEST_F(StandardSeries, EdgeValues) {
+  EXPECT_EQ(StandardValue(-1, 1), 0.100000001490116119384765625f);
+  EXPECT_EQ(StandardValue(6, 15), 8200000.0f);
+  EXPECT_EQ(StandardValue(3, 10), 4700.0f);
+}
+
+}  // namespace
+}  // namespace pairohm
