@@ -1,1 +1,354 @@
-// placeholder
+// Key decoding: the held bytes are read one unit at a time from the front (a
+// character, a control byte, an escape sequence); a unit that is not yet
+// complete stays held until more bytes or its deadline come.
+//
+// Escape sequences are parsed generically into introducer, parameters and
+// final byte, and named by the tables below; nothing else knows a sequence.
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "console/cp437.h"
+
+namespace pairohm {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kEsc = '\x1b';
+// ESC ends the program at every prompt, so a lone ESC must act at once; a
+// terminal writes a whole sequence in one go, so 50 ms tells them apart.
+constexpr auto kEscTimeout = 50ms;
+// A sequence already begun is surely one: over a slow link its rest may
+// come late, and taking it for keys would type stray characters.
+constexpr auto kSequenceTimeout = 500ms;
+// No key sequence has this many parameter bytes; a longer one is dropped
+// as it comes rather than held.
+constexpr std::size_t kMaxParameterBytes = 32;
+
+// Modifier bits as xterm counts them in its modifier parameter (m - 1).
+// Meta is taken as Alt.
+enum Modifier : int { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
+
+// A key of the PC keyboard: its scan code alone and with each modifier. When
+// several modifiers are held, Alt wins over Ctrl and Ctrl over Shift, so that
+// F10 with any of them is one of its four codes (the key trap knows those).
+// A keypad key of the application keypad types its character whatever is
+// held.
+struct PcKey {
+  int plain, shift, ctrl, alt;
+  bool typesCharacter = false;
+};
+
+constexpr PcKey FunctionKey(int number) {  // F1-F10
+  return {scan::kF1 + number - 1, scan::kShiftF1 + number - 1, scan::kCtrlF1 + number - 1,
+          scan::kAltF1 + number - 1};
+}
+constexpr PcKey Typed(char c) { return {c, c, c, c, true}; }
+
+// Shift with a cursor key has no code of its own on the PC: the key alone.
+constexpr PcKey kUp{scan::kUp, scan::kUp, 141, 152};
+constexpr PcKey kDown{scan::kDown, scan::kDown, 145, 160};
+constexpr PcKey kLeft{scan::kLeft, scan::kLeft, 115, 155};
+constexpr PcKey kRight{scan::kRight, scan::kRight, 116, 157};
+constexpr PcKey kHome{scan::kHome, scan::kHome, 119, 151};
+constexpr PcKey kEnd{scan::kEnd, scan::kEnd, 117, 159};
+constexpr PcKey kPageUp{scan::kPageUp, scan::kPageUp, 132, 153};
+constexpr PcKey kPageDown{scan::kPageDown, scan::kPageDown, 118, 161};
+constexpr PcKey kInsert{scan::kInsert, scan::kInsert, 146, 162};
+constexpr PcKey kDelete{scan::kDelete, scan::kDelete, 147, 163};
+constexpr PcKey kF11{scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11};
+constexpr PcKey kF12{scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
+constexpr PcKey kBackTab{15, 15, 15, 15};  // Shift+Tab
+
+// Sequences named by introducer and final: xterm's cursor keys and F1-F4
+// in CSI and SS3 form, rxvt's Shift (CSI) and Ctrl (SS3) cursor keys, the
+// Linux console's F1-F5 ("ESC [ [ A") and the application keypad.
+struct FinalKey {
+  char introducer;
+  std::string_view final;
+  PcKey key;
+  int modifiers = 0;
+};
+constexpr FinalKey kFinalKeys[] = {
+    {'[', "A", kUp}, {'[', "B", kDown}, {'[', "C", kRight}, {'[', "D", kLeft},
+    {'[', "H", kHome}, {'[', "F", kEnd}, {'[', "Z", kBackTab},
+    {'[', "P", FunctionKey(1)}, {'[', "Q", FunctionKey(2)}, {'[', "R", FunctionKey(3)}, {'[', "S", FunctionKey(4)},
+    {'[', "a", kUp, kShift}, {'[', "b", kDown, kShift}, {'[', "c", kRight, kShift}, {'[', "d", kLeft, kShift},
+    {'[', "[A", FunctionKey(1)}, {'[', "[B", FunctionKey(2)}, {'[', "[C", FunctionKey(3)},
+    {'[', "[D", FunctionKey(4)}, {'[', "[E", FunctionKey(5)},
+    {'O', "A", kUp}, {'O', "B", kDown}, {'O', "C", kRight}, {'O', "D", kLeft},
+    {'O', "H", kHome}, {'O', "F", kEnd},
+    {'O', "P", FunctionKey(1)}, {'O', "Q", FunctionKey(2)}, {'O', "R", FunctionKey(3)}, {'O', "S", FunctionKey(4)},
+    {'O', "a", kUp, kCtrl}, {'O', "b", kDown, kCtrl}, {'O', "c", kRight, kCtrl}, {'O', "d", kLeft, kCtrl},
+    {'O', "M", Typed('\r')}, {'O', "j", Typed('*')}, {'O', "k", Typed('+')}, {'O', "l", Typed(',')},
+    {'O', "m", Typed('-')}, {'O', "n", Typed('.')}, {'O', "o", Typed('/')},
+    {'O', "p", Typed('0')}, {'O', "q", Typed('1')}, {'O', "r", Typed('2')}, {'O', "s", Typed('3')},
+    {'O', "t", Typed('4')}, {'O', "u", Typed('5')}, {'O', "v", Typed('6')}, {'O', "w", Typed('7')},
+    {'O', "x", Typed('8')}, {'O', "y", Typed('9')},
+};
+
+// Numbered keys, "ESC [ n ~" (VT220 numbering; 7 and 8 are rxvt's).
+struct NumberedKey {
+  int number;
+  PcKey key;
+};
+constexpr NumberedKey kNumberedKeys[] = {
+    {1, kHome}, {2, kInsert}, {3, kDelete}, {4, kEnd}, {5, kPageUp}, {6, kPageDown}, {7, kHome}, {8, kEnd},
+    {11, FunctionKey(1)}, {12, FunctionKey(2)}, {13, FunctionKey(3)}, {14, FunctionKey(4)},
+    {15, FunctionKey(5)}, {17, FunctionKey(6)}, {18, FunctionKey(7)}, {19, FunctionKey(8)},
+    {20, FunctionKey(9)}, {21, FunctionKey(10)}, {23, kF11}, {24, kF12},
+};
+
+// The final byte of a numbered key; rxvt tells its modifiers by it.
+struct NumberedFinal {
+  char final;
+  int modifiers;
+};
+constexpr NumberedFinal kNumberedFinals[] = {{'~', 0}, {'$', kShift}, {'^', kCtrl}, {'@', kCtrl | kShift}};
+
+// Alt with a letter or digit is the scan code of its key: the PC numbers
+// the keys along each row of the keyboard.
+struct AltRow {
+  std::string_view keys;
+  int firstCode;
+};
+constexpr AltRow kAltRows[] = {{"1234567890-=", 120}, {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+
+// UTF-8 lead bytes: the length of the character and the range of its
+// first continuation byte, which shuts out overlong forms, surrogates and
+// code points past U+10FFFF.
+struct Utf8Lead {
+  unsigned char low, high;
+  std::size_t length;
+  unsigned char firstLow, firstHigh;
+};
+constexpr Utf8Lead kUtf8Leads[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+// What the front of the held bytes is.
+struct Unit {
+  enum Kind { kKey, kDropped, kIncomplete, kOverlong } kind;
+  std::size_t length = 0;  // the bytes it takes; none while incomplete
+  KeyValue key{};
+};
+
+bool IsParameterByte(char c) { return c >= 0x30 && c <= 0x3F; }
+// rxvt's '$' ends a numbered key, though ECMA-48 counts it intermediate.
+bool IsFinalByte(char introducer, char c) { return (c >= 0x40 && c <= 0x7E) || (introducer == '[' && c == '$'); }
+
+// The parameters "21;5" as numbers; none for a text no key sends.
+struct Parameters {
+  std::array<int, 2> values{};
+  std::size_t count = 0;
+};
+std::optional<Parameters> ParseParameters(std::string_view text) {
+  Parameters parameters;
+  if (text.empty()) return parameters;
+  parameters.count = 1;
+  for (const char c : text) {
+    if (c == ';') {
+      if (++parameters.count > parameters.values.size()) return std::nullopt;
+    } else if (c >= '0' && c <= '9') {
+      int& value = parameters.values[parameters.count - 1];
+      value = std::min(value * 10 + (c - '0'), 10000);  // no key number is this big
+    } else {
+      return std::nullopt;  // private markers: mouse reports, terminal replies
+    }
+  }
+  return parameters;
+}
+
+// xterm's modifier parameter: m - 1 is the modifier bits; 0 or absent is none.
+int ModifiersOf(int parameter) {
+  const int bits = parameter > 0 ? (parameter - 1) & 0xF : 0;
+  return (bits & (kShift | kAlt | kCtrl)) | ((bits & kMeta) ? kAlt : 0);
+}
+
+KeyValue ResolveKey(const PcKey& key, int modifiers) {
+  if (key.typesCharacter) return CharKey(static_cast<unsigned char>(key.plain));
+  if (modifiers & kAlt) return ExtendedKey(key.alt);
+  if (modifiers & kCtrl) return ExtendedKey(key.ctrl);
+  if (modifiers & kShift) return ExtendedKey(key.shift);
+  return ExtendedKey(key.plain);
+}
+
+// The key a complete sequence names, with `modifiers` held besides those it
+// tells itself (Alt for an ESC in front of it).
+std::optional<KeyValue> LookUpSequence(char introducer, std::string_view parameterText, std::string_view final,
+                                       int modifiers) {
+  const auto parameters = ParseParameters(parameterText);
+  if (!parameters) return std::nullopt;
+  const auto& values = parameters->values;
+  const std::size_t count = parameters->count;
+  if (introducer == '[' && count >= 1) {
+    for (const auto& numberedFinal : kNumberedFinals) {
+      if (final != std::string_view(&numberedFinal.final, 1)) continue;
+      for (const auto& numbered : kNumberedKeys) {
+        if (numbered.number != values[0]) continue;
+        const int told = count == 2 ? ModifiersOf(values[1]) : 0;
+        return ResolveKey(numbered.key, modifiers | numberedFinal.modifiers | told);
+      }
+      return std::nullopt;
+    }
+  }
+  for (const auto& named : kFinalKeys) {
+    if (named.introducer != introducer || named.final != final) continue;
+    // The modifier is the last parameter: "ESC [ 1 ; 5 A", or older xterms'
+    // "ESC O 5 A".
+    const int told = count > 0 ? ModifiersOf(values[count - 1]) : 0;
+    return ResolveKey(named.key, modifiers | named.modifiers | told);
+  }
+  return std::nullopt;
+}
+
+// The sequence whose introducer ('[' or 'O') is at bytes[introducerAt].
+Unit DecodeSequence(std::string_view bytes, std::size_t introducerAt, int modifiers) {
+  const char introducer = bytes[introducerAt];
+  const std::size_t parametersAt = introducerAt + 1;
+  std::size_t finalAt = parametersAt;
+  while (finalAt < bytes.size() && IsParameterByte(bytes[finalAt])) ++finalAt;
+  if (finalAt - parametersAt > kMaxParameterBytes) return {Unit::kOverlong, finalAt};
+  if (finalAt == bytes.size()) return {Unit::kIncomplete};
+  std::size_t finalLength = 1;
+  if (introducer == '[' && finalAt == parametersAt && bytes[finalAt] == '[') {  // the Linux console's "ESC [ [ A"
+    if (finalAt + 1 == bytes.size()) return {Unit::kIncomplete};
+    finalLength = 2;
+  }
+  const std::size_t lastAt = finalAt + finalLength - 1;
+  // A byte that cannot go on a sequence breaks it off: the begun part is
+  // dropped and that byte is read afresh (it may be the ESC of the next key).
+  if (!IsFinalByte(introducer, bytes[lastAt])) return {Unit::kDropped, lastAt};
+  const std::size_t length = lastAt + 1;
+  const auto key = LookUpSequence(introducer, bytes.substr(parametersAt, finalAt - parametersAt),
+                                  bytes.substr(finalAt, finalLength), modifiers);
+  if (!key) return {Unit::kDropped, length};
+  return {Unit::kKey, length, *key};
+}
+
+// A character typed as UTF-8, as its code page 437 byte.
+Unit DecodeUtf8(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const auto* form = std::find_if(std::begin(kUtf8Leads), std::end(kUtf8Leads),
+                                  [lead](const Utf8Lead& f) { return lead >= f.low && lead <= f.high; });
+  // Not a lead byte. xterm's 8-bit Alt form is switched off while the
+  // program runs, so such a byte is noise or another encoding: dropped.
+  if (form == std::end(kUtf8Leads)) return {Unit::kDropped, 1};
+  char32_t codePoint = lead & (0x7F >> form->length);
+  for (std::size_t i = 1; i < form->length; ++i) {
+    if (i == bytes.size()) return {Unit::kIncomplete};
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    const unsigned char low = i == 1 ? form->firstLow : 0x80;
+    const unsigned char high = i == 1 ? form->firstHigh : 0xBF;
+    if (next < low || next > high) return {Unit::kDropped, i};  // the byte that broke it is read afresh
+    codePoint = codePoint << 6 | (next & 0x3F);
+  }
+  const auto code = UnicodeToCp437(codePoint);
+  if (!code || *code == 0) return {Unit::kDropped, form->length};
+  return {Unit::kKey, form->length, CharKey(*code)};
+}
+
+// A key that is not an escape sequence: a byte below 128 or a UTF-8 character.
+Unit DecodeText(std::string_view bytes) {
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  if (byte >= 0x80) return DecodeUtf8(bytes);
+  switch (byte) {
+    case 0: return {Unit::kDropped, 1};                  // Ctrl+Space: no character key of its own
+    case '\n': return {Unit::kKey, 1, CharKey('\r')};    // Ctrl+J, or Enter through a translating line
+    case 0x7F: return {Unit::kKey, 1, CharKey('\b')};    // Backspace as most terminals send it
+    default: return {Unit::kKey, 1, CharKey(byte)};
+  }
+}
+
+// Alt with a typed key: a letter or digit becomes the PC's Alt code; any
+// other key has none and comes as itself, so that nothing typed is lost.
+KeyValue WithAlt(const KeyValue& key) {
+  if (key.size() != 1) return key;
+  char c = key[0];
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const auto& row : kAltRows) {
+    const auto at = row.keys.find(c);
+    if (at != std::string_view::npos) return ExtendedKey(row.firstCode + static_cast<int>(at));
+  }
+  return key;
+}
+
+Unit DecodeEscape(std::string_view bytes) {
+  if (bytes.size() < 2) return {Unit::kIncomplete};
+  if (bytes[1] == '[' || bytes[1] == 'O') return DecodeSequence(bytes, 1, 0);
+  if (bytes[1] == kEsc) {
+    // "ESC ESC [ ..." is Alt with a key (rxvt's Alt+F10); before anything
+    // else the first ESC is the ESC key alone and the second is read afresh.
+    if (bytes.size() < 3) return {Unit::kIncomplete};
+    if (bytes[2] == '[' || bytes[2] == 'O') return DecodeSequence(bytes, 2, kAlt);
+    return {Unit::kKey, 1, CharKey(kEsc)};
+  }
+  Unit typed = DecodeText(bytes.substr(1));
+  if (typed.kind == Unit::kIncomplete) return typed;
+  if (typed.kind == Unit::kKey) typed.key = WithAlt(typed.key);
+  ++typed.length;
+  return typed;
+}
+
+Unit DecodeUnit(std::string_view bytes) {
+  if (bytes[0] == kEsc) return DecodeEscape(bytes);
+  return DecodeText(bytes);
+}
+
+bool OnlyEscapes(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == kEsc; });
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now, std::vector<KeyValue>& keys) {
+  Expire(now, keys);  // what outlived its deadline is settled before newer bytes
+  const bool heldNothing = held_.empty() && !skippingSequence_;
+  held_.append(bytes);
+  const std::string_view pending = held_;
+  std::size_t taken = 0;
+  for (;;) {
+    while (skippingSequence_ && taken < pending.size()) {
+      const char c = pending[taken];
+      if (IsParameterByte(c)) {
+        ++taken;
+        continue;
+      }
+      skippingSequence_ = false;
+      if (IsFinalByte('[', c)) ++taken;
+    }
+    if (taken == pending.size()) break;
+    const Unit unit = DecodeUnit(pending.substr(taken));
+    if (unit.kind == Unit::kIncomplete) break;
+    if (unit.kind == Unit::kKey) keys.push_back(unit.key);
+    if (unit.kind == Unit::kOverlong) skippingSequence_ = true;
+    taken += unit.length;
+  }
+  held_.erase(0, taken);
+  // Whatever is held now began in these bytes, unless nothing was taken
+  // from the unit already held.
+  if (heldNothing || taken > 0) heldSince_ = now;
+}
+
+std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
+  if (held_.empty() && !skippingSequence_) return std::nullopt;
+  if (!skippingSequence_ && OnlyEscapes(held_)) return heldSince_ + kEscTimeout;
+  return heldSince_ + kSequenceTimeout;
+}
+
+void KeyDecoder::Expire(Clock::time_point now, std::vector<KeyValue>& keys) {
+  const auto deadline = Deadline();
+  if (!deadline || now < *deadline) return;
+  // ESC presses with nothing after them are ESC keys; any other unit cut
+  // off is swallowed whole.
+  if (!skippingSequence_ && OnlyEscapes(held_)) keys.insert(keys.end(), held_.size(), CharKey(kEsc));
+  held_.clear();
+  skippingSequence_ = false;
+}
+
+}  // namespace pairohm

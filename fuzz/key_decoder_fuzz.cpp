@@ -1,0 +1,74 @@
+// The key decoder on any bytes: it must end, deliver only well-formed key
+// values, hold nothing once every deadline has passed, and not depend on how
+// bytes read at one instant were split into reads.
+//
+// Input: a stream of reads, each a control byte (low 3 bits: read length
+// 1-8; the rest: milliseconds since the previous read, in steps of 5)
+// followed by that many bytes.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace {
+
+using pairohm::KeyDecoder;
+using pairohm::KeyValue;
+
+// A character key (one byte, not 0) or a key without one (0 and a code).
+void CheckKeyValues(const std::vector<KeyValue>& keys) {
+  for (const auto& key : keys) {
+    const bool character = key.size() == 1 && key[0] != '\0';
+    const bool extended = key.size() == 2 && key[0] == '\0';
+    if (!character && !extended) std::abort();
+  }
+}
+
+// Reads at one instant: the way they are split must not matter.
+void CheckSplitDoesNotMatter(std::string_view bytes) {
+  const auto now = KeyDecoder::Clock::time_point{} + std::chrono::hours(1);
+  KeyDecoder whole;
+  std::vector<KeyValue> wholeKeys;
+  whole.Feed(bytes, now, wholeKeys);
+  KeyDecoder split;
+  std::vector<KeyValue> splitKeys;
+  for (const char c : bytes) split.Feed(std::string_view(&c, 1), now, splitKeys);
+  if (wholeKeys != splitKeys || whole.Deadline() != split.Deadline()) std::abort();
+}
+
+void CheckTimedReads(const std::uint8_t* data, std::size_t size) {
+  KeyDecoder decoder;
+  auto now = KeyDecoder::Clock::time_point{} + std::chrono::hours(1);
+  std::vector<KeyValue> keys;
+  std::size_t at = 0;
+  while (at < size) {
+    const std::uint8_t control = data[at++];
+    const std::size_t length = std::min<std::size_t>((control & 7) + 1, size - at);
+    now += std::chrono::milliseconds(5 * (control >> 3));
+    if (const auto deadline = decoder.Deadline(); deadline && *deadline <= now) decoder.Expire(now, keys);
+    decoder.Feed({reinterpret_cast<const char*>(data + at), length}, now, keys);
+    at += length;
+    CheckKeyValues(keys);
+    keys.clear();
+  }
+  decoder.Expire(now + std::chrono::hours(1), keys);
+  CheckKeyValues(keys);
+  // Only ESC presses are left to deliver when time runs out.
+  for (const auto& key : keys) {
+    if (key != pairohm::CharKey(27)) std::abort();
+  }
+  if (decoder.Deadline()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CheckSplitDoesNotMatter({reinterpret_cast<const char*>(data), size});
+  CheckTimedReads(data, size);
+  return 0;
+}
