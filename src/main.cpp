@@ -21,6 +21,14 @@ constexpr char kTooBig[] = "Program too big\n";
 
 void Say(int fd, const char* text, std::size_t length) { (void)!write(fd, text, length); }
 
+// Start-up could not get its memory: the terminal (if it was taken) goes
+// back first, then the one line.
+void TooBig(std::optional<pairohm::Terminal>& terminal) {
+  pairohm::ConsoleStop();
+  terminal.reset();
+  Say(STDOUT_FILENO, kTooBig, sizeof kTooBig - 1);
+}
+
 }  // namespace
 
 int main() {
@@ -36,11 +44,14 @@ int main() {
     // blank screen, and the first screen of the program clears it anyway.
     pairohm::ConsoleStart(*terminal, pairohm::CellScreen{});
   } catch (const std::bad_alloc&) {
-    pairohm::ConsoleStop();
-    terminal.reset();
-    Say(STDOUT_FILENO, kTooBig, sizeof kTooBig - 1);
+    TooBig(terminal);
     return 0;
   } catch (const std::system_error& error) {
+    // A thread that cannot be started is short of memory for its stack.
+    if (error.code() == std::errc::resource_unavailable_try_again) {
+      TooBig(terminal);
+      return 0;
+    }
     pairohm::ConsoleStop();
     terminal.reset();
     std::fprintf(stderr, "pairohm: cannot set up the terminal: %s\n", error.what());

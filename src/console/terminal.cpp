@@ -153,6 +153,9 @@ struct Terminal::State {
   std::thread reader;
 };
 
+// Everything that can fail for want of memory comes first (the buffer, the
+// pipe, the reader's thread), so that such a failure leaves the terminal as
+// it was. The reader may start before raw mode: until then it sees lines.
 void Terminal::State::TakeOver() {
   frame.reserve(64 * 1024);  // a full repaint of 80x25 glyphs fits many times over
   if (tcgetattr(in, &saved) < 0) ThrowSystemError("tcgetattr");
@@ -161,6 +164,8 @@ void Terminal::State::TakeOver() {
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0) ThrowSystemError("pipe2");
   pipeRead = fds[0];
   pipeWrite = fds[1];
+  reader = std::thread([this] { ReadLoop(); });
+
   signalPipe.store(pipeWrite, std::memory_order_relaxed);
   struct sigaction action {};
   action.sa_handler = NoteSignal;
@@ -169,11 +174,8 @@ void Terminal::State::TakeOver() {
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) sigaction(kHandledSignals[i], &action, &previousActions[i]);
   handlersInstalled = true;
 
-  {
-    std::lock_guard lock(outputMutex);
-    if (!EnterModes()) ThrowSystemError("tcsetattr");
-  }
-  reader = std::thread([this] { ReadLoop(); });
+  std::lock_guard lock(outputMutex);
+  if (!EnterModes()) ThrowSystemError("tcsetattr");
 }
 
 void Terminal::State::GiveBack() {

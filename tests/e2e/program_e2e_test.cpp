@@ -1,5 +1,6 @@
 // The real program in a real terminal: tmux at 80x25.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -253,6 +255,31 @@ TEST_F(ProgramE2e, TerminationSignalsGiveTheTerminalBack) {
     ExpectGivenBack(128 + signo, std::string(strsignal(signo)) + "\n");
     ExpectScreen(kAboutScreen);
   }
+}
+
+// With too little address space for the reader's thread, start-up cannot
+// get its memory: one line, status 0, and the terminal untouched.
+TEST(ProgramShortOfMemory, SaysProgramTooBig) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's run time does not start under a small address-space limit";
+#endif
+  char dir[] = "/tmp/pairohm-small-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string script = std::string(dir) + "/limited.sh";
+  {
+    std::ofstream out(script);
+    // Enough to load the program, not enough for a thread's 8 MB stack.
+    out << "#!/bin/sh\nulimit -s 8192\nulimit -v 7000\nexec '" << kProgram << "'\n";
+  }
+  chmod(script.c_str(), 0755);
+  TmuxPane pane(script);
+  const std::optional<int> exit = pane.WaitForExit();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(*exit, 0);
+  EXPECT_EQ(pane.Stderr(), "");
+  EXPECT_EQ(pane.SttyAfter(), pane.SttyBefore());
+  EXPECT_TRUE(pane.WaitForScreen(ScreenOf({{1, "Program too big"}}))) << DescribeDifference({}, pane.LastCapture());
+  RunCommand({"rm", "-rf", dir});
 }
 
 // Without a terminal on both sides the program refuses with one line on
