@@ -1,0 +1,83 @@
+// The Terminal in-process on a pseudo-terminal whose other side the test
+// holds: what happens when that side goes away.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/terminal.h"
+#include "flow/screens.h"
+
+namespace pairohm {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+};
+
+// Reads what the program writes until its prompt bar has arrived, so that
+// the pty's buffer never fills and blocks the program.
+void ReadUntilTheBar(int master) {
+  std::string seen;
+  char buffer[4096];
+  while (seen.find("to continue or <F10> to quit.") == std::string::npos) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return;
+    seen.append(buffer, n);
+  }
+}
+
+// A terminal that goes away ends the program as the break key does, at the
+// prompt that was waiting, instead of leaving it waiting or spinning.
+TEST(TerminalOnPty, TerminalGoneEndsTheWaitingPrompt) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  auto run = std::async(std::launch::async, [&] {
+    Terminal terminal(pty.slave, pty.slave);
+    ConsoleStart(terminal);
+    bool ended = false;
+    try {
+      ShowAboutScreen();
+    } catch (const ProgramEnd&) {
+      ended = true;
+    }
+    ConsoleStop();
+    return ended;
+  });
+
+  // Once the about screen's bar has been written, hang up.
+  ReadUntilTheBar(pty.master);
+  close(pty.master);
+  pty.master = -1;
+
+  if (run.wait_for(5s) != std::future_status::ready) {
+    // Unblock the program so that the test can report instead of hanging.
+    NoteBreakRequest();
+    NoteKeyPress(CharKey(' '));
+    run.wait();
+    FAIL() << "the program kept waiting after the terminal went away";
+  }
+  EXPECT_TRUE(run.get()) << "ended through EndProgram";
+}
+
+}  // namespace
+}  // namespace pairohm
