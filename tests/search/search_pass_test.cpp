@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -189,6 +190,40 @@ TEST_P(SearchPassPages, EveryPageCellForCell) {
 
 INSTANTIATE_TEST_SUITE_P(Requests, SearchPassPages, ::testing::ValuesIn(kPassCases),
                          [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; });
+
+struct FilterCase {
+  const char* name;
+  Single mode, candidate, RL, RH, R;
+  std::int16_t first, second;  // the X and Y expected
+};
+
+// Strict comparisons at each bound; a mode that is neither gives 0 (the
+// flags start at 1 to show that they are written).
+TEST(PreFilters, StrictBoundsPerMode) {
+  const Single ohms120 = 120.00000762939453125f;  // StandardValue(2, 2)
+  const FilterCase cases[] = {
+      {"parallel, at RL", Parallel, 1200, 1200, 1300, 1250, 0, 0},
+      {"parallel, one unit above RL", Parallel, std::nextafter(1200.0f, 2000.0f), 1200, 1300, 1250, 1, 0},
+      {"parallel, just below 2 x RH", Parallel, std::nextafter(2600.0f, 0.0f), 1200, 1300, 1250, 1, 1},
+      {"parallel, at 2 x RH", Parallel, 2600, 1200, 1300, 1250, 0, 1},
+      {"parallel, at R", Parallel, 1250, 1200, 1300, 1250, 1, 0},
+      {"serial, at RL / 2", Serial, 600, 1200, 1300, 1250, 0, 1},
+      {"serial, just above RL / 2", Serial, std::nextafter(600.0f, 1000.0f), 1200, 1300, 1250, 1, 1},
+      {"serial, at RL", Serial, 1200, 1200, 1300, 1250, 0, 1},
+      {"serial, at R", Serial, 1250, 1200, 1300, 1250, 0, 0},
+      {"parallel, 120 Ω against R = 120", Parallel, ohms120, 114, 126, 120, 1, 1},
+      {"serial, 120 Ω against R = 120", Serial, ohms120, 114, 126, 120, 0, 0},
+      {"neither mode", 3, 1000, 900, 1100, 1000, 0, 0},
+  };
+  for (const FilterCase& c : cases) {
+    Single mode = c.mode, candidate = c.candidate, rl = c.RL, rh = c.RH, r = c.R;
+    std::int16_t x = 1, y = 1;
+    FirstResistorFits(mode, x, candidate, rl, rh);
+    SecondResistorFits(mode, y, candidate, r);
+    EXPECT_EQ(x, c.first) << c.name;
+    EXPECT_EQ(y, c.second) << c.name;
+  }
+}
 
 // The pass of R = 1000 Ω, T = 5 % fills three pages: room for a key pressed
 // at any result.
