@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "console/keyboard.h"
-#include "console/tone.h"
 #include "console/virtual_terminal.h"
 #include "flow/continue_prompt.h"
 #include "search/program_data.h"
@@ -30,9 +29,7 @@ constexpr Request k1234{1234, 1, 1, 1};  // two parallel and seven serial result
 // Enough SPACE presses for every prompt of either request.
 constexpr int kSpaces = 8;
 
-// Both passes with the prompt between them, as the driver runs them. The
-// speaker is silenced at the end, so that the run does not wait out the
-// beeps of the prompts in real time.
+// Both passes with the prompt between them, as the driver runs them.
 void RunRequest(const Request& request) {
   ResetProgramData();
   LoadStandardSeries();
@@ -45,7 +42,6 @@ void RunRequest(const Request& request) {
   WaitForContinue("for SERIAL combinations");
   M = Serial;
   RunSearchPass();
-  Beep(3000, 0);
 }
 
 VirtualTerminal PressingSpaceAtEveryPrompt() {

@@ -24,6 +24,9 @@ class Platform {
   // it and calls these from its own thread.
   virtual void StartTone(int frequency) = 0;
   virtual void StopTone() = 0;
+  // Whether a tone lasts its real length; a test terminal may hear tones
+  // without waiting for them.
+  virtual bool TonesTakeTime() const { return true; }
 
   // Called after every text output, on the program's thread. The virtual
   // terminal uses it to deliver keys in the middle of a step.

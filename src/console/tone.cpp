@@ -48,7 +48,8 @@ void PlayLoop(TonePlayer& p, Platform& platform) {
     lock.unlock();
     platform.StartTone(tone.frequency);
     lock.lock();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(tone.seconds);
+    const double seconds = platform.TonesTakeTime() ? tone.seconds : 0.0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     p.changed.wait_until(lock, until, [&p] { return p.silence; });
     lock.unlock();
     platform.StopTone();

@@ -48,6 +48,11 @@ VirtualTerminal& VirtualTerminal::BreakWhen(Condition when) {
   return *this;
 }
 
+VirtualTerminal& VirtualTerminal::TonesInRealTime(bool realTime) {
+  tonesTakeTime_ = realTime;
+  return *this;
+}
+
 void VirtualTerminal::Deliver(const Scripted& press) {
   if (press.isBreak) {
     NoteBreakRequest();

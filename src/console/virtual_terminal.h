@@ -43,6 +43,9 @@ class VirtualTerminal : public Platform {
 
   Outcome Run(const std::function<void()>& routine, const CellScreen& initial = CellScreen{});
 
+  // Tones are heard at once unless asked to last their real length.
+  VirtualTerminal& TonesInRealTime(bool realTime);
+
   // The console's screen as the run left it, and as last presented.
   const CellScreen& Screen() const { return screen_; }
   const CellScreen& Presented() const { return presented_; }
@@ -56,6 +59,7 @@ class VirtualTerminal : public Platform {
   void StartTone(int frequency) override;
   void StopTone() override {}
   void AfterOutput(const CellScreen& screen) override;
+  bool TonesTakeTime() const override { return tonesTakeTime_; }
 
  private:
   struct Scripted {
@@ -78,6 +82,7 @@ class VirtualTerminal : public Platform {
   bool cursorVisible_ = false;
   std::vector<int> tones_;
   int presents_ = 0;
+  bool tonesTakeTime_ = false;
 };
 
 // The rows of a screen as UTF-8 text, 80 characters each.

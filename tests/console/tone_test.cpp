@@ -36,6 +36,7 @@ TEST(Tone, OutOfRangeArgumentsAreFatal) {
 
 TEST(Tone, BeepReturnsAtOnceAndTheEndWaitsForIt) {
   VirtualTerminal vt;
+  vt.TonesInRealTime(true);
   Clock::duration beepCall{}, total{};
   const auto start = Clock::now();
   vt.Run([&] {
@@ -64,6 +65,7 @@ TEST(Tone, QueuedTonesPlayInOrderEvenPastThirtyTwo) {
 
 TEST(Tone, DurationZeroDropsTheQueue) {
   VirtualTerminal vt;
+  vt.TonesInRealTime(true);
   vt.Run([] {
     Beep(1000, 4);
     for (int i = 0; i < 10; ++i) Beep(2000, 4);
