@@ -1,0 +1,151 @@
+// Whole cycles of the real program in tmux, screen after screen, against the
+// same key presses played in-process on the virtual terminal: what the user
+// sees must be what the program drew, cell for cell. The pages themselves
+// are checked against their worked values in the search and driver tests;
+// the rows the text of the program gives are also compared literally here.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/virtual_terminal.h"
+#include "flow/driver.h"
+#include "search/program_data.h"
+#include "tmux_pane.h"
+
+namespace pairohm::e2e {
+namespace {
+
+const std::string kProgram = PAIROHM_BINARY;
+
+// tmux's name of a key, and the key value the program reads for it.
+struct Key {
+  std::string tmuxName;
+  KeyValue value;
+};
+
+std::vector<Key> Keys(std::initializer_list<std::string> names) {
+  std::vector<Key> keys;
+  for (const std::string& name : names) {
+    if (name == "Space") {
+      keys.push_back({name, CharKey(' ')});
+    } else if (name == "Enter") {
+      keys.push_back({name, CharKey('\r')});
+    } else if (name == "BSpace") {
+      keys.push_back({name, CharKey(8)});
+    } else if (name == "F10") {
+      keys.push_back({name, ExtendedKey(68)});
+    } else {
+      for (char c : name) keys.push_back({std::string(1, c), CharKey(static_cast<unsigned char>(c))});
+    }
+  }
+  return keys;
+}
+
+// The screen the program shows after these presses, drawn in-process.
+Rows ExpectedScreen(const std::vector<Key>& typed, bool& ended) {
+  VirtualTerminal vt;
+  for (const Key& key : typed) vt.Press(key.value);
+  ResetProgramData();
+  ended = vt.Run([] { RunProgram(); }) == VirtualTerminal::Outcome::kEnded;
+  Rows rows;
+  for (int r = 1; r <= 25; ++r) rows.push_back(TrimmedRow(vt.Screen(), r));
+  return rows;
+}
+
+struct Step {
+  const char* what;
+  std::vector<Key> keys;
+  // Rows the text of the program gives for this screen: (row, text).
+  std::vector<std::pair<int, std::string>> literalRows;
+};
+
+const std::string kRule =
+    "───────────────────────────────────────────────────────────────────────────────";
+
+class CycleE2e : public testing::Test {
+ protected:
+  // Sends each step's keys to the real program and waits for the screen the
+  // virtual terminal shows after every key sent so far.
+  void Play(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      std::vector<std::string> names;
+      for (const Key& key : step.keys) {
+        typed_.push_back(key);
+        names.push_back(key.tmuxName);
+      }
+      if (!names.empty()) pane_.SendKeys(names);
+      bool ended = false;
+      const Rows expected = ExpectedScreen(typed_, ended);
+      for (const auto& [row, text] : step.literalRows) EXPECT_EQ(expected[row - 1], text) << "row " << row;
+      ASSERT_TRUE(pane_.WaitForScreen(expected)) << DescribeDifference(expected, pane_.LastCapture());
+      if (ended) {
+        const std::optional<int> status = pane_.WaitForExit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(pane_.SttyAfter(), pane_.SttyBefore());
+      }
+    }
+  }
+
+  TmuxPane pane_{kProgram};
+  std::vector<Key> typed_;  // every key sent so far
+};
+
+TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
+  Play({
+      {"title", {}, {{24, " Press any key to start"}}},
+      {"about screen", Keys({"F10"}), {{1, "About PAIROHM :"}, {8, kRule}}},
+      {"first prompt", Keys({"Space"}), {{10, "Resistor (0.5 to 16400000 Ω)"}, {24, ""}}},
+      {"a value out of range is asked again on its row",
+       Keys({"0.4", "Enter"}),
+       {{10, "Resistor (0.5 to 16400000 Ω)"}, {11, ""}, {12, ""}}},
+      {"an edited value", Keys({"12", "BSpace", "34", "Enter"}),
+       {{10, "Resistor (0.5 to 16400000 Ω) 134"}, {12, "Nominal tolerance required (0.1 to 5 %)"}}},
+      {"the parallel page of 134 Ω", Keys({"1", "Enter", "1", "Enter", "1", "Enter"}),
+       {{2, "Required Ω =      134.00 Ω ;  1.00 %   (From       132.66 Ω  to       135.34 Ω)"},
+        {5, "Resistor1      Resister2     Parallel combination             Tolerance (%)"},
+        {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
+      {"the serial page of 134 Ω", Keys({"Space"}),
+       {{5, "Resistor1      Resister2       Serial combination             Tolerance (%)"},
+        {24, " Press spacebar for another resistor iteration or <F10> to quit."}}},
+      {"the about screen again", Keys({"Space"}), {{1, "About PAIROHM :"}}},
+      {"the second resistor, parallel", Keys({"Space", "1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"}),
+       {{2, "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)"},
+        {6, "(± 1.00%)      (± 1.00%)                                  min   nominal   max"},
+        {8, "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58"},
+        {9, "  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80"},
+        {10, kRule}}},
+      {"the second resistor, serial", Keys({"Space"}),
+       {{8, "620.0 Ω    +   620.0 Ω              1240.00 Ω            -0.52   +0.49   +1.49"},
+        {12, "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92"},
+        {15, kRule}}},
+      {"F10 clears the screen and ends", Keys({"F10"}), {{1, ""}, {24, ""}}},
+  });
+}
+
+TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
+  Play({
+      {"title", {}, {}},
+      {"about screen", Keys({"Space"}), {}},
+      {"the first of four parallel pages of 1000 Ω", Keys({"Space", "1000", "Enter", "5", "Enter", "1", "Enter", "1", "Enter"}),
+       {{23, kRule}, {24, " Press spacebar for more combinations or <F10> to quit."}}},
+  });
+  const auto colours = pane_.CaptureColours();
+  ASSERT_EQ(colours.size(), 25u);
+  EXPECT_EQ(colours[1][0], (CellColours{97, 40})) << "row 2 in bright white";
+  EXPECT_EQ(colours[7][0], (CellColours{37, 40})) << "result lines in light grey";
+  EXPECT_EQ(colours[23][0], (CellColours{30, 47})) << "the bar";
+  Play({
+      {"second page", Keys({"Space"}), {{23, kRule}}},
+      {"third page", Keys({"Space"}), {{23, kRule}}},
+      {"last page of five", Keys({"Space"}), {{13, kRule}, {14, ""}, {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
+      {"ESC ends", Keys({"\x1b"}), {{1, ""}}},
+  });
+}
+
+}  // namespace
+}  // namespace pairohm::e2e
