@@ -18,23 +18,6 @@ const KeyValue kF10 = ExtendedKey(68);
 const KeyValue kSpace = CharKey(' ');
 const KeyValue kEsc = CharKey(27);
 
-std::string Rule() {
-  std::string rule;
-  for (int i = 0; i < 79; ++i) rule += "─";
-  return rule;
-}
-
-const std::vector<std::string> kAboutText = {
-    "About PAIROHM :",
-    "",
-    "This program iterates the value of an unstandard resistor using serial and",
-    "parallel combinations of standard resistor values. Simply give the value of the",
-    "unstandard resister and the tolerance within which the iteration is required.",
-    "The program also requires the tolerance of the resistors that it will use to",
-    "iterate the combination. Use F10 to exit to DOS.",
-    Rule(),
-};
-
 std::vector<std::string> Header(const std::string& mode) {
   return {
       Rule(),
@@ -71,16 +54,13 @@ class DriverTest : public testing::Test {
 TEST_F(DriverTest, F10AtTheTitleLeadsToTheAboutScreen) {
   Keys({kF10});
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
-  std::vector<std::string> expected = kAboutText;
-  expected.resize(23);
-  expected.push_back(" Press spacebar to continue or <F10> to quit.");
-  EXPECT_TRUE(ScreenTextIs(vt.Screen(), expected));
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), AboutScreen(" Press spacebar to continue or <F10> to quit.")));
 }
 
 TEST_F(DriverTest, ValuePromptsAppearUnderTheAboutText) {
   Keys({CharKey('q'), kSpace}).Type("1234\r1\r");
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
-  std::vector<std::string> expected = kAboutText;
+  std::vector<std::string> expected = AboutText();
   expected.resize(25);
   expected[9] = "Resistor (0.5 to 16400000 Ω) 1234";
   expected[11] = "Nominal tolerance required (0.1 to 5 %) 1";

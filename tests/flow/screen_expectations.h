@@ -11,6 +11,35 @@
 
 namespace pairohm {
 
+// The rule line of 79 "─", as UTF-8.
+inline std::string Rule() {
+  std::string rule;
+  for (int i = 0; i < 79; ++i) rule += "─";
+  return rule;
+}
+
+// Rows 1 to 8 of the about screen: the text and the prompt's rule.
+inline std::vector<std::string> AboutText() {
+  return {
+      "About PAIROHM :",
+      "",
+      "This program iterates the value of an unstandard resistor using serial and",
+      "parallel combinations of standard resistor values. Simply give the value of the",
+      "unstandard resister and the tolerance within which the iteration is required.",
+      "The program also requires the tolerance of the resistors that it will use to",
+      "iterate the combination. Use F10 to exit to DOS.",
+      Rule(),
+  };
+}
+
+// The whole about screen with its bar on row 24.
+inline std::vector<std::string> AboutScreen(const std::string& bar) {
+  std::vector<std::string> rows = AboutText();
+  rows.resize(23);
+  rows.push_back(bar);
+  return rows;
+}
+
 // Compares every row's text (UTF-8, padded to 80) and reports the rows that
 // differ.
 inline testing::AssertionResult ScreenTextIs(const CellScreen& screen, std::vector<std::string> expected) {

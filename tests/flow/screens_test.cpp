@@ -31,27 +31,6 @@ const std::vector<std::string> kTitleScreen = {
 };
 
 
-std::string Rule() {
-  std::string rule;
-  for (int i = 0; i < 79; ++i) rule += "─";
-  return rule;
-}
-
-std::vector<std::string> AboutScreen(const std::string& bar) {
-  return {
-      "About PAIROHM :",
-      "",
-      "This program iterates the value of an unstandard resistor using serial and",
-      "parallel combinations of standard resistor values. Simply give the value of the",
-      "unstandard resister and the tolerance within which the iteration is required.",
-      "The program also requires the tolerance of the resistors that it will use to",
-      "iterate the combination. Use F10 to exit to DOS.",
-      Rule(),
-      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-      bar,
-  };
-}
-
 const std::string kAboutBar = " Press spacebar to continue or <F10> to quit.";
 
 TEST(TitleScreen, BoxAndBarCellForCell) {
