@@ -2,10 +2,10 @@
 # Builds PAIROHM and runs every test: the normal build, then the same tests
 # under AddressSanitizer with UndefinedBehaviorSanitizer, then under
 # ThreadSanitizer (the console is threaded: the terminal's key reader, the
-# tone player).
+# tone player), and last a short run of each fuzz target (with clang).
 #
-#   tools/run-tests.sh            all three builds
-#   tools/run-tests.sh normal     just one of: normal, address, thread
+#   tools/run-tests.sh            all of them
+#   tools/run-tests.sh normal     just some of: normal, address, thread, fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,12 +31,31 @@ run_build() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 
-builds=("${@:-normal address thread}")
+run_fuzz() {
+  local dir=build-test-fuzz
+  echo "=== fuzz targets ==="
+  CXX=clang++ cmake -S . -B "$dir" -G Ninja -DPAIROHM_FUZZ=ON -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  for target in "$dir"/fuzz/*_fuzz; do
+    local name log
+    name=$(basename "$target")
+    log=$dir/$name.log
+    if ! "$target" -max_total_time=15 >"$log" 2>&1; then
+      tail -n 40 "$log"
+      echo "$name found a failure" >&2
+      exit 1
+    fi
+    echo "$name: $(grep -E '^Done [0-9]+ runs' "$log")"
+  done
+}
+
+builds=("${@:-normal address thread fuzz}")
 for build in ${builds[*]}; do
   case $build in
     normal) run_build normal "" ;;
     address) run_build address address ;;
     thread) run_build thread thread ;;
+    fuzz) run_fuzz ;;
     *) echo "unknown build: $build" >&2; exit 2 ;;
   esac
 done
