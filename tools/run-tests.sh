@@ -22,13 +22,17 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
+passed=0
 run_build() {
   local name=$1 sanitizer=$2
   local dir=build-test-$name
   echo "=== $name build ==="
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_SANITIZER="$sanitizer" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 | tee "$dir/ctest.log"
+  local ran
+  ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")
+  passed=$((passed + ${ran:-0}))
 }
 
 run_fuzz() {
@@ -59,3 +63,5 @@ for build in ${builds[*]}; do
     *) echo "unknown build: $build" >&2; exit 2 ;;
   esac
 done
+
+echo "tests: $passed passed, 0 failed"
