@@ -93,6 +93,12 @@ const DecimalRequest k16400000{"16400000", "0.1", "5", "5"};
 const DecimalRequest kHalfOhm{"0.5", "5", "1", "1"};
 const DecimalRequest k1000{"1000", "5", "1", "1"};
 const DecimalRequest k240{"240", "5", "1", "1"};
+// A standard value as R, a large R with a narrow window, and a small R among
+// the values one unit off the nearest single; each with unequal part
+// tolerances.
+const DecimalRequest k47{"47", "2", "0.25", "5"};
+const DecimalRequest k3300000{"3300000", "0.5", "5", "1"};
+const DecimalRequest kThreeQuarterOhm{"0.75", "5", "2.5", "0.5"};
 
 const std::string k1234Window = "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)";
 const std::string k1250Window = "Required Ω =     1250.00 Ω ;  4.00 %   (From      1200.00 Ω  to      1300.00 Ω)";
@@ -102,6 +108,11 @@ const std::string k16400000Window =
 const std::string kHalfOhmWindow = "Required Ω =        0.50 Ω ;  5.00 %   (From         0.47 Ω  to         0.52 Ω)";
 const std::string k1000Window = "Required Ω =     1000.00 Ω ;  5.00 %   (From       950.00 Ω  to      1050.00 Ω)";
 const std::string k240Window = "Required Ω =      240.00 Ω ;  5.00 %   (From       228.00 Ω  to       252.00 Ω)";
+const std::string k47Window = "Required Ω =       47.00 Ω ;  2.00 %   (From        46.06 Ω  to        47.94 Ω)";
+const std::string k3300000Window =
+    "Required Ω =  3300000.00 Ω ;  0.50 %   (From   3283500.00 Ω  to   3316500.00 Ω)";
+const std::string kThreeQuarterOhmWindow =
+    "Required Ω =        0.75 Ω ;  5.00 %   (From         0.71 Ω  to         0.79 Ω)";
 
 const PassCase kPassCases[] = {
     {"R1234Parallel", k1234, Mode::kParallel, k1234Window, 2,
@@ -144,6 +155,13 @@ const PassCase kPassCases[] = {
     {"R240Serial", k240, Mode::kSerial, k240Window, 14,
      {{1, "120.0 Ω    +   120.0 Ω               240.00 Ω            -1.00   +0.00   +1.00"}},
      {}},
+    // 47 Ω itself passes neither second-resistor filter.
+    {"R47Parallel", k47, Mode::kParallel, k47Window, 63, {}, {}},
+    {"R47Serial", k47, Mode::kSerial, k47Window, 1, {}, {}},
+    {"R3300000Parallel", k3300000, Mode::kParallel, k3300000Window, 0, {}, {}},
+    {"R3300000Serial", k3300000, Mode::kSerial, k3300000Window, 1, {}, {}},
+    {"ThreeQuarterOhmParallel", kThreeQuarterOhm, Mode::kParallel, kThreeQuarterOhmWindow, 14, {}, {}},
+    {"ThreeQuarterOhmSerial", kThreeQuarterOhm, Mode::kSerial, kThreeQuarterOhmWindow, 14, {}, {}},
 };
 
 class SearchPassPages : public ::testing::TestWithParam<PassCase> {};
