@@ -46,10 +46,13 @@ inline constexpr std::array<char32_t, 256> kCp437Glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The code page 437 byte of a code point, or -1 when it has none.
+// The code page 437 byte of a code point, or -1 when it has none. ASCII is
+// itself; any other character is looked up among the glyphs, including the
+// symbols that codes 1-31 and 127 show (code 0 is skipped: it draws as the
+// space, which is 32).
 constexpr int Cp437CodeOf(char32_t codePoint) {
   if (codePoint < 0x80) return static_cast<int>(codePoint);
-  for (int code = 128; code < 256; ++code) {
+  for (int code = 1; code < 256; ++code) {
     if (kCp437Glyphs[code] == codePoint) return code;
   }
   return -1;

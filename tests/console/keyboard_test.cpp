@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/screen.h"
 #include "console/virtual_terminal.h"
 
@@ -78,6 +79,30 @@ TEST_F(KeyTrapTest, PressDuringTheHandlerIsTakenAfterItReturns) {
     CheckEvents();
     EXPECT_EQ(handlerRuns, 2);
   });
+}
+
+// EnableKey from inside the handler changes nothing while it runs: a press
+// then is only noted, and is taken once the handler has returned.
+TEST_F(KeyTrapTest, EnableKeyWhileTheHandlerRunsWaitsForItsReturn) {
+  static int runsSeenInside;
+  runsSeenInside = 0;
+  const auto outcome = vt.Run([] {
+    SetKeyHandler(10, [] {
+      if (++handlerRuns > 1) return;
+      EnableKey(10);
+      NoteKeyPress(kF10);
+      CheckEvents();  // not armed while running: no second run inside the first
+      runsSeenInside = handlerRuns;
+    });
+    EnableKey(10);
+    NoteKeyPress(kF10);
+    CheckEvents();
+    EXPECT_EQ(handlerRuns, 1);
+    CheckEvents();
+    EXPECT_EQ(handlerRuns, 2);
+  });
+  EXPECT_EQ(outcome, VirtualTerminal::Outcome::kReturned);
+  EXPECT_EQ(runsSeenInside, 1);
 }
 
 TEST_F(KeyTrapTest, KeysOutsideTheTrapRangeAreFatal) {
@@ -154,6 +179,17 @@ TEST(BreakKey, DiscardsTheQueuedKeys) {
   });
   EXPECT_EQ(outcome, VirtualTerminal::Outcome::kEnded);
   EXPECT_FALSE(KeyWaiting());  // the queue is only reset when the next run starts
+}
+
+// A character typed as UTF-8 becomes the byte whose glyph it is, for every
+// byte that has a glyph of its own: the symbols of codes 1-31 and 127 too.
+TEST(KeyQueue, EveryGlyphTypedGivesItsCodePage437Byte) {
+  for (int code = 1; code < 256; ++code) {
+    const auto typed = UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    ASSERT_TRUE(typed.has_value()) << "code " << code;
+    EXPECT_EQ(*typed, code);
+  }
+  EXPECT_FALSE(UnicodeToCp437(U'€').has_value());
 }
 
 TEST(KeyQueue, KeepsTypeAheadInOrder) {

@@ -63,6 +63,26 @@ TEST(Tone, QueuedTonesPlayInOrderEvenPastThirtyTwo) {
   EXPECT_EQ(vt.Tones(), expected);
 }
 
+// 32 tones may wait behind the one that sounds; the next Beep waits until a
+// tone has finished.
+TEST(Tone, ABeepWaitsOnlyWhenThirtyTwoAreWaiting) {
+  VirtualTerminal vt;
+  vt.TonesInRealTime(true);
+  Clock::duration queued{}, waited{};
+  const auto outcome = vt.Run([&] {
+    const auto start = Clock::now();
+    Beep(1000, 4);  // about 220 ms
+    for (int i = 0; i < 32; ++i) Beep(2000, 1.0 / 32);
+    queued = Clock::now() - start;
+    Beep(2000, 1.0 / 32);
+    waited = Clock::now() - start;
+  });
+  EXPECT_EQ(outcome, VirtualTerminal::Outcome::kReturned);
+  EXPECT_LT(queued, std::chrono::milliseconds(150));
+  EXPECT_GE(waited, std::chrono::milliseconds(200));
+  EXPECT_EQ(vt.Tones().size(), 34u);
+}
+
 TEST(Tone, DurationZeroDropsTheQueue) {
   VirtualTerminal vt;
   vt.TonesInRealTime(true);

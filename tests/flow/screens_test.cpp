@@ -84,6 +84,50 @@ void ArmQuit() {
   EnableKey(10);
 }
 
+// F10 arriving in the middle of a step is taken at the boundary after that
+// step: the last screen drawn before the quit shows how far it got, and the
+// clear uses the colours in force at that boundary.
+TEST(AboutScreen, F10IsTakenAtTheNextStepBoundary) {
+  struct Case {
+    const char* name;
+    VirtualTerminal::Condition pressAfter;
+    int row;
+    std::string rowBeforeQuit;
+    bool toneHeard;
+    int clearedAttribute;
+  } cases[] = {
+      {"between the two texts of row 3", [](const CellScreen& s) { return s.At(3, 1).ch != ' '; }, 3,
+       "This program iterates the value of an unstandard resistor using", false, 7},
+      {"after row 7, before the rule", [](const CellScreen& s) { return s.At(7, 1).ch != ' '; }, 8, "", false, 7},
+      {"after the rule, before the tone", [](const CellScreen& s) { return s.At(8, 1).ch != ' '; }, 24, "", false,
+       7},
+      {"inside the bar, which is finished first", [](const CellScreen& s) { return s.At(24, 17).ch != ' '; }, 24,
+       kAboutBar, true, 112},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualTerminal vt;
+    CellScreen beforeQuit;
+    vt.PressWhen(c.pressAfter, ExtendedKey(68));
+    // Never fires: it keeps a copy of the screen after every output.
+    vt.PressWhen(
+        [&beforeQuit](const CellScreen& s) {
+          beforeQuit = s;
+          return false;
+        },
+        {});
+    EXPECT_EQ(vt.Run([] {
+      ArmQuit();
+      ShowAboutScreen();
+    }),
+              Outcome::kEnded);
+    EXPECT_EQ(TrimmedRow(beforeQuit, c.row), c.rowBeforeQuit);
+    EXPECT_EQ(vt.Tones().empty(), !c.toneHeard);
+    EXPECT_TRUE(ScreenTextIs(vt.Screen(), {}));
+    EXPECT_TRUE(AttributeIs(vt.Screen(), 1, 25, 1, 80, c.clearedAttribute));
+  }
+}
+
 TEST(ContinuePrompt, EscAndF10ClearTheScreenAndEnd) {
   const KeyValue endings[] = {CharKey(27), ExtendedKey(68), ExtendedKey(93), ExtendedKey(103), ExtendedKey(113)};
   for (const KeyValue& key : endings) {
