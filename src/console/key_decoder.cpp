@@ -27,6 +27,12 @@ constexpr auto kSequenceTimeout = 500ms;
 // No key sequence has this many parameter bytes; a longer one is dropped
 // as it comes rather than held.
 constexpr std::size_t kMaxParameterBytes = 32;
+// An X10 mouse report, "ESC [ M" and three raw bytes (button, column, row),
+// comes from a terminal left in mouse mode by another program; its bytes
+// would otherwise be typed as keys.
+constexpr std::size_t kX10MouseBytes = 3;
+// xterm's modifier parameter is 1 + the modifier bits, 16 at most.
+constexpr int kMaxModifierParameter = 16;
 
 // Modifier bits as xterm counts them in its modifier parameter (m - 1).
 // Meta is taken as Alt.
@@ -170,6 +176,10 @@ int ModifiersOf(int parameter) {
   return (bits & (kShift | kAlt | kCtrl)) | ((bits & kMeta) ? kAlt : 0);
 }
 
+// A second parameter is a modifier only within xterm's range; anything else
+// is a terminal's reply, such as the cursor position report "ESC [ 12 ; 40 R".
+bool IsModifierParameter(int parameter) { return parameter <= kMaxModifierParameter; }
+
 KeyValue ResolveKey(const PcKey& key, int modifiers) {
   if (key.typesCharacter) return CharKey(static_cast<unsigned char>(key.plain));
   if (modifiers & kAlt) return ExtendedKey(key.alt);
@@ -191,16 +201,19 @@ std::optional<KeyValue> LookUpSequence(char introducer, std::string_view paramet
       if (final != std::string_view(&numberedFinal.final, 1)) continue;
       for (const auto& numbered : kNumberedKeys) {
         if (numbered.number != values[0]) continue;
+        if (count == 2 && !IsModifierParameter(values[1])) return std::nullopt;
         const int told = count == 2 ? ModifiersOf(values[1]) : 0;
         return ResolveKey(numbered.key, modifiers | numberedFinal.modifiers | told);
       }
       return std::nullopt;
     }
   }
+  // The modifier is the last parameter: "ESC [ 1 ; 5 A", or older xterms'
+  // "ESC O 5 A"; before it only a 1 stands.
+  if (count == 2 && values[0] != 1) return std::nullopt;
+  if (count > 0 && !IsModifierParameter(values[count - 1])) return std::nullopt;
   for (const auto& named : kFinalKeys) {
     if (named.introducer != introducer || named.final != final) continue;
-    // The modifier is the last parameter: "ESC [ 1 ; 5 A", or older xterms'
-    // "ESC O 5 A".
     const int told = count > 0 ? ModifiersOf(values[count - 1]) : 0;
     return ResolveKey(named.key, modifiers | named.modifiers | told);
   }
@@ -219,6 +232,11 @@ Unit DecodeSequence(std::string_view bytes, std::size_t introducerAt, int modifi
   if (introducer == '[' && finalAt == parametersAt && bytes[finalAt] == '[') {  // the Linux console's "ESC [ [ A"
     if (finalAt + 1 == bytes.size()) return {Unit::kIncomplete};
     finalLength = 2;
+  }
+  if (introducer == '[' && finalAt == parametersAt && bytes[finalAt] == 'M') {
+    const std::size_t length = finalAt + 1 + kX10MouseBytes;
+    if (bytes.size() < length) return {Unit::kIncomplete};
+    return {Unit::kDropped, length};
   }
   const std::size_t lastAt = finalAt + finalLength - 1;
   // A byte that cannot go on a sequence breaks it off: the begun part is

@@ -121,6 +121,13 @@ const DecodeCase kDecodeCases[] = {
     {"\x1b[99~\x1b[E\x1bOZ\x1b[[Z", {}},
     {"\x1b[?1;2c\x1b[<0;12;5M\x1b[1;2;3~\x1b[I", {}},
     {"\x1b[~\x1b[200~", {}},
+    // X10 mouse reports: three raw bytes after "ESC [ M" belong to it (a
+    // left click at the top left would otherwise type SPACE ! !).
+    {"\x1b[M !!\x1b[M#\xff\x7f\x1b\x1b[M`~~", {}},
+    {"\x1b[M !!q", {C('q')}},
+    // Cursor position reports: no key has a row in front of its modifier or
+    // a modifier past 16.
+    {"\x1b[12;40R\x1b[24;1R\x1b[1;40R\x1b[5;3A\x1b[21;17~", {}},
     // A sequence broken off by a byte that cannot go on it: that byte is read
     // afresh.
     {"\x1b[1;\x1b[A", {X(72)}},

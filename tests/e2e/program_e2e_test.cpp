@@ -12,7 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -159,6 +161,82 @@ TEST_F(ProgramE2e, F10WhileTypingEndsAfterEnter) {
   ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω) 123")));
   EXPECT_TRUE(Pane().Running());
   Pane().SendKeys({"Enter"});
+  ExpectGivenBack();
+  ExpectScreen(kBlankScreen);
+}
+
+// A burst of what a paste, a terminal left in some mode by another program or
+// line noise can bring: foreign and broken sequences, invalid UTF-8, C1
+// bytes and NULs, between bytes of almost every other value. None of it is a
+// key that acts at a prompt (SPACE, ESC, Enter, Backspace, F10, the signal
+// keys). The same seed gives the same bytes.
+std::string HostileBurst(unsigned seed) {
+  static const std::string kComplete[] = {
+      "\x1b[200~", "\x1b[201~",                                             // bracketed paste
+      "\x1b[<0;1;1M", "\x1b[<64;200;50m", "\x1b[M !!", "\x1b[M#\xff\x7f",  // mouse reports
+      "\x1b[I", "\x1b[O", "\x1b[12;40R", "\x1b[?1;2c",                     // focus, replies
+      "\x1b[" + std::string(300, '9') + "x", "\x1b[" + std::string(200, ';') + "A",
+      "\x1bq", "\x1b\x1b[A", "\x1b[1;5P",                                  // keys the prompts ignore
+      "\xc3", "\xe2\x94", "\xff\xfe", "\xc0\xaf", "\xed\xa0\x80", "\x9b", "\x85", std::string(1, '\0'),
+  };
+  // Cut off: the complete piece that always follows breaks them.
+  static const std::string kCutOff[] = {"\x1b[", "\x1b[1", "\x1b[12;", "\x1bO"};
+  const std::string kActing = " \x1b\r\n\b\x7f\x03\x1a\x1c~$^@";  // keys, signals, numbered-key finals
+  std::mt19937 random(seed);
+  std::string burst;
+  for (int i = 0; i < 300; ++i) {
+    switch (random() % 4) {
+      case 0:
+        burst += kCutOff[random() % std::size(kCutOff)];
+        [[fallthrough]];
+      case 1:
+        burst += kComplete[random() % std::size(kComplete)];
+        break;
+      default:
+        char c;
+        do c = static_cast<char>(random() % 256); while (kActing.find(c) != std::string::npos);
+        burst += c;
+    }
+  }
+  return burst + "x";
+}
+
+// Bursts at every kind of prompt: the program neither ends nor stops
+// answering, and the screen changes only as typed characters would change
+// it; no byte reaches the terminal as a control code.
+TEST_F(ProgramE2e, HostileBurstsChangeOnlyWhatKeysDo) {
+  const Rows valueEntry = [] {
+    Rows rows = kAboutScreen;
+    rows[9] = "Resistor (0.5 to 16400000 Ω)";
+    rows[23] = "";
+    return rows;
+  }();
+  ASSERT_TRUE(Pane().WaitForScreen(kTitleScreen));
+  Pane().SendBytes(HostileBurst(1));  // its first key leaves the title, the rest meets the about prompt
+  ExpectScreen(kAboutScreen);
+  Pane().SendBytes(HostileBurst(2));
+  Pane().SendKeys({"Space"});
+  ExpectScreen(valueEntry);
+
+  // Typed characters are echoed as glyphs; ESC erases the line again, which
+  // gives back the exact screen only if the terminal showed what was drawn.
+  Pane().SendBytes(HostileBurst(3));
+  EXPECT_TRUE(Pane().WaitForScreen([&](const Rows& rows) {
+    return rows.size() == 25 && rows[9].size() > valueEntry[9].size() &&
+           std::equal(rows.begin(), rows.begin() + 8, valueEntry.begin());
+  })) << DescribeDifference(valueEntry, Pane().LastCapture());
+  Pane().SendKeys({"Escape"});
+  ExpectScreen(valueEntry);
+  Pane().SendKeys({"1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"});
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for SERIAL combinations or <F10> to quit.")));
+
+  const Rows page = Pane().LastCapture();
+  Pane().SendBytes(HostileBurst(4));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Pane().Capture(), page) << DescribeDifference(page, Pane().LastCapture());
+  Pane().SendKeys({"Space"});
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for another resistor iteration or <F10> to quit.")));
+  Pane().SendKeys({"Escape"});
   ExpectGivenBack();
   ExpectScreen(kBlankScreen);
 }

@@ -115,6 +115,13 @@ void TmuxPane::SendKeys(const std::vector<std::string>& keys) {
   Tmux(args);
 }
 
+void TmuxPane::SendBytes(const std::string& bytes) {
+  const std::string file = dir_ + "/bytes";
+  std::ofstream(file, std::ios::binary) << bytes;
+  Tmux({"load-buffer", "-b", "pairohm", file});
+  Tmux({"paste-buffer", "-d", "-r", "-b", "pairohm", "-t", "0"});  // -r: LF stays LF
+}
+
 Rows TmuxPane::Capture() {
   Rows rows = SplitLines(Tmux({"capture-pane", "-p", "-t", "0"}));
   for (std::string& row : rows) row = TrimRight(row);

@@ -39,6 +39,9 @@ class TmuxPane {
 
   // Keys by tmux's names: "Space", "Escape", "F10", "S-F10", "C-c", "a".
   void SendKeys(const std::vector<std::string>& keys);
+  // Raw bytes into the pane in one go, as a paste or a terminal's burst
+  // would bring them: nothing is translated or named.
+  void SendBytes(const std::string& bytes);
   // The pane's rows as UTF-8, trailing blanks removed.
   Rows Capture();
   // The colours of every cell, row by row.
