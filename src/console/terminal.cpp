@@ -43,8 +43,10 @@ constexpr std::string_view kLeaveModes =
 // The signals the terminal handles. Each handler only writes the signal's
 // number into the self-pipe; the reader thread does the rest.
 constexpr std::array kHandledSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT};
-// Not a signal number: the destructor's request that the reader stop.
+// Not signal numbers: the destructor's request that the reader stop, and
+// the first flush's that it start reading keys.
 constexpr unsigned char kStopReader = 0;
+constexpr unsigned char kStartReading = 255;
 
 std::atomic<int> signalPipe{-1};  // the write end, for the handlers
 
@@ -143,6 +145,7 @@ struct Terminal::State {
 
   std::atomic<bool> repaint{true};  // the next flush draws everything
   bool cursorVisible = false;       // the program thread's last flush
+  bool readingAsked = false;        // the first flush has let the reader read keys
 
   int pipeRead = -1;
   int pipeWrite = -1;
@@ -155,7 +158,10 @@ struct Terminal::State {
 
 // Everything that can fail for want of memory comes first (the buffer, the
 // pipe, the reader's thread), so that such a failure leaves the terminal as
-// it was. The reader may start before raw mode: until then it sees lines.
+// it was. The reader handles signals at once but reads no key before the
+// first flush: the console starts (emptying its keyboard) only after the
+// terminal has been taken, so a key read sooner would be lost. Type-ahead
+// waits in the terminal until then.
 void Terminal::State::TakeOver() {
   frame.reserve(64 * 1024);  // a full repaint of 80x25 glyphs fits many times over
   if (tcgetattr(in, &saved) < 0) ThrowSystemError("tcgetattr");
@@ -225,9 +231,10 @@ void Terminal::State::LeaveModes() {
 void Terminal::State::ReadLoop() {
   std::vector<KeyValue> keys;
   std::array<char, 4096> buffer;
+  bool reading = false;
   bool inputOpen = true;
   for (;;) {
-    pollfd fds[2] = {{pipeRead, POLLIN, 0}, {inputOpen ? in : -1, POLLIN, 0}};
+    pollfd fds[2] = {{pipeRead, POLLIN, 0}, {reading && inputOpen ? in : -1, POLLIN, 0}};
     const int ready = poll(fds, 2, PollTimeout(decoder.Deadline()));
     if (ready < 0 && errno != EINTR) {
       InputGone();  // no more keys can be read: end rather than wait for ever
@@ -239,7 +246,11 @@ void Terminal::State::ReadLoop() {
       const ssize_t n = read(pipeRead, signals, sizeof signals);
       for (ssize_t i = 0; i < n; ++i) {
         if (signals[i] == kStopReader) return;
-        HandleSignal(signals[i]);
+        if (signals[i] == kStartReading) {
+          reading = true;
+        } else {
+          HandleSignal(signals[i]);
+        }
       }
     }
     if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -337,6 +348,10 @@ void Terminal::Present(const CellScreen& screen, bool cursorVisible) {
   s.presentedRow = screen.Row();
   s.presentedColumn = screen.Column();
   WriteAll(s.out, s.frame);
+  if (!s.readingAsked) {
+    s.readingAsked = true;
+    (void)!write(s.pipeWrite, &kStartReading, 1);
+  }
 }
 
 void Terminal::WaitForInput() {

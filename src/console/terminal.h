@@ -17,6 +17,9 @@
 // shell expects. When the terminal goes away (end of input), the program ends
 // as on the break key.
 //
+// Keys are read from the first flush on, so that none typed ahead is lost to
+// the console's start; until then they wait in the terminal.
+//
 // Only one Terminal may exist at a time.
 #pragma once
 

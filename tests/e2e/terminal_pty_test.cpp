@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/keyboard.h"
@@ -77,6 +78,32 @@ TEST(TerminalOnPty, TerminalGoneEndsTheWaitingPrompt) {
     FAIL() << "the program kept waiting after the terminal went away";
   }
   EXPECT_TRUE(run.get()) << "ended through EndProgram";
+}
+
+// A key typed before the program is up (type-ahead after the command line,
+// however slow the start) is the program's first key, not lost to the
+// console's own start.
+TEST(TerminalOnPty, KeyTypedBeforeTheStartIsKept) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  ASSERT_EQ(fcntl(pty.master, F_SETFL, O_NONBLOCK), 0);
+  ASSERT_EQ(write(pty.master, "x", 1), 1);
+  KeyValue key;
+  {
+    Terminal terminal(pty.slave, pty.slave);
+    std::this_thread::sleep_for(200ms);  // the terminal is taken, the console not yet started
+    ConsoleStart(terminal);
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while ((key = PollKey()).empty() && std::chrono::steady_clock::now() < until) {
+      Flush();
+      char buffer[4096];
+      while (read(pty.master, buffer, sizeof buffer) > 0) {
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    ConsoleStop();
+  }
+  EXPECT_EQ(key, "x");
 }
 
 }  // namespace
