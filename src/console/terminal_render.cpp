@@ -102,10 +102,11 @@ void TerminalRenderer::Render(const CellScreen& screen, bool cursorVisible, std:
   const int rows = VisibleRows();
   const int columns = VisibleColumns();
   for (int r = 1; r <= rows; ++r) {
+    const std::array<bool, CellScreen::kColumns> repaint = CellsToRepaint(screen, r, columns);
     for (int c = 1; c <= columns; ++c) {
       const Cell& cell = screen.At(r, c);
       Cell& shown = front_[r - 1][c - 1];
-      if (known_ && cell == shown) continue;
+      if (known_ && !repaint[c - 1]) continue;
       MoveTo(r, c, out);
       Select(cell.attr, out);
       out += GlyphUtf8(cell.ch);
@@ -118,6 +119,24 @@ void TerminalRenderer::Render(const CellScreen& screen, bool cursorVisible, std:
   }
   known_ = true;
   PlaceCursor(screen, cursorVisible, out);
+}
+
+// The cells of a row to draw: those that changed, and the neighbours of a
+// cell whose old glyph is replaced. Some terminals draw block and line glyphs
+// a pixel wider than their cell and, when the cell is redrawn, clear only the
+// cell itself; redrawing the neighbours wipes what the old glyph left there.
+std::array<bool, CellScreen::kColumns> TerminalRenderer::CellsToRepaint(const CellScreen& screen, int row,
+                                                                         int columns) const {
+  std::array<bool, CellScreen::kColumns> repaint{};
+  for (int c = 0; c < columns; ++c) {
+    const Cell& shown = front_[row - 1][c];
+    if (screen.At(row, c + 1) == shown) continue;
+    repaint[c] = true;
+    if (shown.ch == ' ' || shown.ch == 0) continue;  // nothing was drawn there
+    if (c > 0) repaint[c - 1] = true;
+    if (c + 1 < columns) repaint[c + 1] = true;
+  }
+  return repaint;
 }
 
 // On a terminal larger than the screen, the cells right of column 80 and

@@ -5,7 +5,8 @@
 // without a terminal. It keeps a front buffer (the cells the terminal shows),
 // the terminal's cursor and its current SGR attribute, and sends a cursor
 // move only where the next changed cell is not where the cursor stands and an
-// SGR sequence only where the attribute changes.
+// SGR sequence only where the attribute changes. When a glyph is replaced,
+// its two neighbours in the row are drawn again too (see CellsToRepaint).
 //
 // The 80x25 screen sits at the top left of the terminal. A smaller terminal
 // shows the part that fits (the terminal runs with auto-wrap off, so nothing
@@ -53,6 +54,7 @@ class TerminalRenderer {
 
   int VisibleRows() const;
   int VisibleColumns() const;
+  std::array<bool, CellScreen::kColumns> CellsToRepaint(const CellScreen& screen, int row, int columns) const;
   void BlankOutside(std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void Select(std::uint8_t attribute, std::string& out);

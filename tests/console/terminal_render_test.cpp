@@ -279,6 +279,29 @@ TEST(TerminalRender, DiffIsMinimal) {
   EXPECT_TRUE(ShowsScreen(term, screen, 25, 80)) << "a full repaint after Invalidate";
 }
 
+// A glyph replaced by another redraws its neighbours too, so that what a
+// terminal drew outside the old glyph's cell is wiped; a glyph written over a
+// blank does not.
+TEST(TerminalRender, ReplacedGlyphRedrawsItsNeighbours) {
+  CellScreen screen;
+  screen.Clear();
+  screen.MoveCursor(3, 1);
+  screen.PutText("a\xDB" "b");  // a █ b
+  TerminalRenderer renderer;
+  Render(renderer, screen);
+
+  screen.MoveCursor(3, 2);
+  screen.PutText(" ");
+  EXPECT_EQ(Render(renderer, screen), "\x1b[3;1Ha b") << "the blanked block and both its neighbours";
+
+  screen.MoveCursor(3, 80);
+  screen.PutText("\xDB");
+  EXPECT_EQ(Render(renderer, screen), "\x1b[3;80H\xE2\x96\x88") << "a glyph over a blank: that cell alone";
+  screen.MoveCursor(3, 80);
+  screen.PutText("z");
+  EXPECT_EQ(Render(renderer, screen), "\x1b[3;79H z") << "the last column has one neighbour";
+}
+
 TEST(TerminalRender, VisibleCursor) {
   CellScreen screen;
   screen.Clear();
