@@ -19,8 +19,7 @@ const KeyValue kEscape = CharKey(27);
 
 void WaitForContinue(std::string_view message) {
   CheckEvents();
-  PutText(RepeatChar(kRuleLength, kRuleChar));
-  EndLine();
+  PutRuleLine();
   CheckEvents();
   Beep(3000, 1);  // returns at once: the bar is drawn while the tone sounds
   CheckEvents();
@@ -46,6 +45,11 @@ void WaitForContinue(std::string_view message) {
     // than spin on the poll.
     if (key.empty()) WaitForKeyOrEvent();
   }
+}
+
+void PutRuleLine() {
+  PutText(RepeatChar(kRuleLength, kRuleChar));
+  EndLine();
 }
 
 }  // namespace pairohm

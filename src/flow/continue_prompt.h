@@ -8,4 +8,8 @@ namespace pairohm {
 
 void WaitForContinue(std::string_view message);
 
+// Writes the rule line, 79 "─", and ends the line. The result page draws its
+// header rules with it too, so that the page and the pause agree.
+void PutRuleLine();
+
 }  // namespace pairohm

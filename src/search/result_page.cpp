@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "console/masks.h"
 #include "console/screen.h"
+#include "flow/continue_prompt.h"
 #include "search/evaluation.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
@@ -15,9 +16,7 @@ namespace pairohm {
 namespace {
 
 constexpr int kStatusRow = 24;
-constexpr int kRuleLength = 79;
-constexpr int kRuleChar = 196;  // "─"
-constexpr int kTitleGap = 29;   // spaces between the tolerances and "min"
+constexpr int kTitleGap = 29;  // spaces between the tolerances and "min"
 
 constexpr std::string_view kIterating = "ITERATING ";
 constexpr std::string_view kParallelStatus = "PARALLEL RESISTORS....";
@@ -39,11 +38,6 @@ constexpr std::string_view kMegaOhms = "M";
 constexpr std::string_view kScaledMask = "###.# ";
 constexpr std::string_view kTenthsMask = " #.## ";
 
-void PutRule() {
-  PutText(RepeatChar(kRuleLength, kRuleChar));
-  EndLine();
-}
-
 }  // namespace
 
 void ShowPageHeader() {
@@ -61,7 +55,7 @@ void ShowPageHeader() {
   CheckEvents();
   ComputeAcceptanceWindow();
   CheckEvents();
-  PutRule();
+  PutRuleLine();
   CheckEvents();
   SetColors(15, 0);
   PutMasked(kRequiredMask, {R, T});
@@ -69,7 +63,7 @@ void ShowPageHeader() {
   EndLine();
   CheckEvents();
   SetColors(7, 0);
-  PutRule();
+  PutRuleLine();
   CheckEvents();
   EndLine();
   CheckEvents();
@@ -83,7 +77,7 @@ void ShowPageHeader() {
   PutText(kDeviationTitles);
   EndLine();
   CheckEvents();
-  PutRule();
+  PutRuleLine();
 }
 
 void PrintResistance(std::int16_t& E, std::int16_t& I) {
