@@ -13,6 +13,7 @@
 #include "console/virtual_terminal.h"
 #include "flow/driver.h"
 #include "search/program_data.h"
+#include "support/rule_line.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
@@ -62,9 +63,6 @@ struct Step {
   std::vector<std::pair<int, std::string>> literalRows;
 };
 
-const std::string kRule =
-    "───────────────────────────────────────────────────────────────────────────────";
-
 class CycleE2e : public testing::Test {
  protected:
   // Sends each step's keys to the real program and waits for the screen the
@@ -98,7 +96,7 @@ class CycleE2e : public testing::Test {
 TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
   Play({
       {"title", {}, {{24, " Press any key to start"}}},
-      {"about screen", Keys({"F10"}), {{1, "About PAIROHM :"}, {8, kRule}}},
+      {"about screen", Keys({"F10"}), {{1, "About PAIROHM :"}, {8, Rule()}}},
       {"first prompt", Keys({"Space"}), {{10, "Resistor (0.5 to 16400000 Ω)"}, {24, ""}}},
       {"a value out of range is asked again on its row",
        Keys({"0.4", "Enter"}),
@@ -118,11 +116,11 @@ TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
         {6, "(± 1.00%)      (± 1.00%)                                  min   nominal   max"},
         {8, "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58"},
         {9, "  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80"},
-        {10, kRule}}},
+        {10, Rule()}}},
       {"the second resistor, serial", Keys({"Space"}),
        {{8, "620.0 Ω    +   620.0 Ω              1240.00 Ω            -0.52   +0.49   +1.49"},
         {12, "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92"},
-        {15, kRule}}},
+        {15, Rule()}}},
       {"F10 clears the screen and ends", Keys({"F10"}), {{1, ""}, {24, ""}}},
   });
 }
@@ -132,7 +130,7 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
       {"title", {}, {}},
       {"about screen", Keys({"Space"}), {}},
       {"the first of four parallel pages of 1000 Ω", Keys({"Space", "1000", "Enter", "5", "Enter", "1", "Enter", "1", "Enter"}),
-       {{23, kRule}, {24, " Press spacebar for more combinations or <F10> to quit."}}},
+       {{23, Rule()}, {24, " Press spacebar for more combinations or <F10> to quit."}}},
   });
   const auto colours = pane_.CaptureColours();
   ASSERT_EQ(colours.size(), 25u);
@@ -140,9 +138,9 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
   EXPECT_EQ(colours[7][0], (CellColours{37, 40})) << "result lines in light grey";
   EXPECT_EQ(colours[23][0], (CellColours{30, 47})) << "the bar";
   Play({
-      {"second page", Keys({"Space"}), {{23, kRule}}},
-      {"third page", Keys({"Space"}), {{23, kRule}}},
-      {"last page of five", Keys({"Space"}), {{13, kRule}, {14, ""}, {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
+      {"second page", Keys({"Space"}), {{23, Rule()}}},
+      {"third page", Keys({"Space"}), {{23, Rule()}}},
+      {"last page of five", Keys({"Space"}), {{13, Rule()}, {14, ""}, {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
       {"ESC ends", Keys({"\x1b"}), {{1, ""}}},
   });
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "support/rule_line.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
@@ -40,9 +41,6 @@ const Rows kTitleScreen = ScreenOf({
     {24, " Press any key to start"},
 });
 
-const std::string kRule =
-    "───────────────────────────────────────────────────────────────────────────────";
-
 const Rows kAboutScreen = ScreenOf({
     {1, "About PAIROHM :"},
     {3, "This program iterates the value of an unstandard resistor using serial and"},
@@ -50,7 +48,7 @@ const Rows kAboutScreen = ScreenOf({
     {5, "unstandard resister and the tolerance within which the iteration is required."},
     {6, "The program also requires the tolerance of the resistors that it will use to"},
     {7, "iterate the combination. Use F10 to exit to DOS."},
-    {8, kRule},
+    {8, Rule()},
     {24, " Press spacebar to continue or <F10> to quit."},
 });
 

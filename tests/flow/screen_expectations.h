@@ -8,15 +8,9 @@
 
 #include "console/cell_screen.h"
 #include "console/virtual_terminal.h"
+#include "support/rule_line.h"
 
 namespace pairohm {
-
-// The rule line of 79 "─", as UTF-8.
-inline std::string Rule() {
-  std::string rule;
-  for (int i = 0; i < 79; ++i) rule += "─";
-  return rule;
-}
 
 // Rows 1 to 8 of the about screen: the text and the prompt's rule.
 inline std::vector<std::string> AboutText() {

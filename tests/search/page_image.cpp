@@ -4,16 +4,11 @@
 
 #include "console/virtual_terminal.h"
 #include "exact_results.h"
+#include "support/rule_line.h"
 
 namespace pairohm::testing_support {
 
 namespace {
-
-std::string Rule() {
-  std::string rule;
-  for (int i = 0; i < 79; ++i) rule += "─";
-  return rule;
-}
 
 char AttributeLetter(std::uint8_t attribute) {
   switch (attribute) {
