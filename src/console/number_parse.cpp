@@ -62,31 +62,33 @@ bool TakeSign(Cursor& at) {
   return false;
 }
 
-ParsedNumber ReadDecimalNumber(Cursor& at) {
-  // 1. An optional sign.
-  const Extended sign = TakeSign(at) ? -1 : 1;
-
-  // 2. The mantissa. D counts the significant digits before the point, or
-  // minus the zeros between the point and the first significant digit.
+// The digits of a decimal mantissa, up to the exponent letter. N keeps the
+// first 18 significant digits; D counts the significant digits before the
+// point, or minus the zeros between the point and the first significant digit.
+struct DecimalMantissa {
   std::uint64_t n = 0;
   int digitsInN = 0;
   std::int64_t d = 0;
   bool anyDigit = false;
   bool significant = false;
+};
+
+DecimalMantissa ReadMantissa(Cursor& at) {
+  DecimalMantissa m;
   bool seenPoint = false;
   for (;;) {
     const char c = at.Peek();
     if (IsDigit(c)) {
-      anyDigit = true;
-      if (c != '0') significant = true;
-      if (significant) {
-        if (!seenPoint) ++d;
-        if (digitsInN < kMaxDigitsInN) {
-          n = n * 10 + static_cast<std::uint64_t>(c - '0');
-          ++digitsInN;
+      m.anyDigit = true;
+      if (c != '0') m.significant = true;
+      if (m.significant) {
+        if (!seenPoint) ++m.d;
+        if (m.digitsInN < kMaxDigitsInN) {
+          m.n = m.n * 10 + static_cast<std::uint64_t>(c - '0');
+          ++m.digitsInN;
         }
       } else if (seenPoint) {
-        --d;
+        --m.d;
       }
     } else if (c == '.' && !seenPoint) {
       seenPoint = true;
@@ -95,11 +97,11 @@ ParsedNumber ReadDecimalNumber(Cursor& at) {
     }
     ++at.pos;
   }
+  return m;
+}
 
-  // No digit at all: no number, and no exponent either; "-" alone is minus zero.
-  if (!anyDigit) return Result(sign * 0, false, at);
-
-  // 3. An optional exponent; a letter without digits counts as 0.
+// An optional exponent after E, e, D or d; a letter without digits counts as 0.
+std::int64_t ReadExponent(Cursor& at) {
   std::int64_t exponent = 0;
   const char letter = at.Peek();
   if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
@@ -111,17 +113,12 @@ ParsedNumber ReadDecimalNumber(Cursor& at) {
     }
     if (exponentNegative) exponent = -exponent;
   }
+  return exponent;
+}
 
-  // 6. All zeros.
-  if (!significant) return Result(0, true, at);
-
-  // 7. The decimal limits.
-  d += exponent;
-  if (d >= kDecimalLimit) return Result(sign * kTwoTo127, false, at);
-  if (d <= -kDecimalLimit) return Result(0, false, at);
-
-  // 8. N x 10^k, with k counted from the first significant digit as D is.
-  const std::int64_t k = d - digitsInN;
+// N x 10^k, with k counted from the first significant digit as D is. A
+// divisor past the extended range leaves 0.
+Extended ScaleMantissa(std::uint64_t n, std::int64_t k) {
   const Extended mantissa = static_cast<Extended>(n);
   Extended value = 0;
   if (k >= 0) {
@@ -129,7 +126,21 @@ ParsedNumber ReadDecimalNumber(Cursor& at) {
   } else if (-k <= kLargestDivisorExponent) {
     value = mantissa / PowerOfTen(static_cast<std::int32_t>(-k));
   }
-  return Result(sign * value, true, at);
+  return value;
+}
+
+ParsedNumber ReadDecimalNumber(Cursor& at) {
+  const Extended sign = TakeSign(at) ? -1 : 1;
+  const DecimalMantissa m = ReadMantissa(at);
+  // No digit at all: no number, and no exponent either; "-" alone is minus zero.
+  if (!m.anyDigit) return Result(sign * 0, false, at);
+  const std::int64_t exponent = ReadExponent(at);
+  if (!m.significant) return Result(0, true, at);  // all zeros
+  // Past the decimal limits there is no proper number.
+  const std::int64_t d = m.d + exponent;
+  if (d >= kDecimalLimit) return Result(sign * kTwoTo127, false, at);
+  if (d <= -kDecimalLimit) return Result(0, false, at);
+  return Result(sign * ScaleMantissa(m.n, d - m.digitsInN), true, at);
 }
 
 ParsedNumber ReadRadixNumber(Cursor& at) {
