@@ -124,6 +124,8 @@ struct Terminal::State {
   bool EnterModes();
   void LeaveModes();
   void ReadLoop();
+  bool TakePipeBytes(bool& reading);
+  bool ReadKeys(std::vector<KeyValue>& keys);
   void HandleSignal(int signo);
   void Suspend();
   void Continue();
@@ -230,7 +232,6 @@ void Terminal::State::LeaveModes() {
 
 void Terminal::State::ReadLoop() {
   std::vector<KeyValue> keys;
-  std::array<char, 4096> buffer;
   bool reading = false;
   bool inputOpen = true;
   for (;;) {
@@ -241,31 +242,44 @@ void Terminal::State::ReadLoop() {
       return;
     }
     keys.clear();
-    if (ready > 0 && (fds[0].revents & POLLIN)) {
-      unsigned char signals[64];
-      const ssize_t n = read(pipeRead, signals, sizeof signals);
-      for (ssize_t i = 0; i < n; ++i) {
-        if (signals[i] == kStopReader) return;
-        if (signals[i] == kStartReading) {
-          reading = true;
-        } else {
-          HandleSignal(signals[i]);
-        }
-      }
-    }
-    if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = read(in, buffer.data(), buffer.size());
-      if (n > 0) {
-        decoder.Feed({buffer.data(), static_cast<std::size_t>(n)}, KeyDecoder::Clock::now(), keys);
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        inputOpen = false;  // polling a closed input would only spin
-        InputGone();
-      }
+    if (ready > 0 && (fds[0].revents & POLLIN) && !TakePipeBytes(reading)) return;
+    if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadKeys(keys)) {
+      inputOpen = false;  // polling a closed input would only spin
     }
     const auto deadline = decoder.Deadline();
     if (deadline && KeyDecoder::Clock::now() >= *deadline) decoder.Expire(KeyDecoder::Clock::now(), keys);
     for (const KeyValue& key : keys) NoteKeyPress(key);
   }
+}
+
+// The self-pipe's bytes: signals to handle, the first flush's start, and the
+// destructor's stop, for which it returns false.
+bool Terminal::State::TakePipeBytes(bool& reading) {
+  unsigned char bytes[64];
+  const ssize_t n = read(pipeRead, bytes, sizeof bytes);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (bytes[i] == kStopReader) return false;
+    if (bytes[i] == kStartReading) {
+      reading = true;
+    } else {
+      HandleSignal(bytes[i]);
+    }
+  }
+  return true;
+}
+
+// Feeds what the keyboard sent to the decoder. False when the input has
+// gone (end of input or an error), after the program has been told.
+bool Terminal::State::ReadKeys(std::vector<KeyValue>& keys) {
+  std::array<char, 4096> buffer;
+  const ssize_t n = read(in, buffer.data(), buffer.size());
+  if (n > 0) {
+    decoder.Feed({buffer.data(), static_cast<std::size_t>(n)}, KeyDecoder::Clock::now(), keys);
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    InputGone();
+    return false;
+  }
+  return true;
 }
 
 void Terminal::State::HandleSignal(int signo) {
