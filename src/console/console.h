@@ -6,7 +6,6 @@
 // the terminal is always given back by the one object that took it.
 #pragma once
 
-
 #include "console/cell_screen.h"
 #include "console/platform.h"
 

@@ -4,7 +4,6 @@
 
 #include "console/console.h"
 
-
 namespace pairohm {
 
 // One clock tick of the PC timer, 65536/1193182 s (about 54.9 ms).

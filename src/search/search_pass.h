@@ -8,6 +8,9 @@
 
 namespace pairohm {
 
+// Draws the first page, evaluates every pair that passes both pre-filters,
+// pauses after each full page, and ends with "No more combinations found !"
+// when the last page is empty.
 void RunSearchPass();
 
 // Whether a candidate may be the first resistor of the mode (X = 1) ...
