@@ -17,7 +17,7 @@ namespace {
 constexpr std::int16_t kFirstDecade = -1;
 constexpr std::int16_t kLastDecade = 6;
 constexpr std::int16_t kFirstIndex = 1;
-constexpr std::int16_t kLastIndex = 15;
+constexpr std::int16_t kLastIndex = kSeriesLength;
 
 constexpr std::string_view kMoreMessage = "for more combinations";
 constexpr std::string_view kNoMoreText = "No more combinations found !";

@@ -8,7 +8,6 @@ namespace pairohm {
 
 namespace {
 
-constexpr std::int16_t kSeriesLength = 15;
 constexpr Extended kTen = 10;
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 namespace pairohm {
 
-// The series text, read once at start into V[1] to V[15].
+// The series text, read once at start into V[1] to V[kSeriesLength].
 inline constexpr const char* kSeriesText = "1,1.2,1.5,1.8,2.2,2.7,3.3,3.6,3.9,4.7,5.1,5.6,6.2,6.8,8.2";
+inline constexpr std::int16_t kSeriesLength = 15;
 
 void LoadStandardSeries();
 
