@@ -1,6 +1,7 @@
 #include "console/virtual_terminal.h"
 
 #include <mutex>
+#include <utility>
 
 #include "console/console.h"
 #include "console/cp437.h"

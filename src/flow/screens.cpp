@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
