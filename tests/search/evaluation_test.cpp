@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,21 +10,12 @@
 #include "console/virtual_terminal.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
+#include "typed_request.h"
 
 namespace pairohm {
 namespace {
 
-Single Entered(const char* decimal) { return std::strtof(decimal, nullptr); }
-
-void SetRequest(const char* r, const char* t, const char* t1, const char* t2, Single mode) {
-  ResetProgramData();
-  LoadStandardSeries();
-  R = Entered(r);
-  T = Entered(t);
-  T1 = Entered(t1);
-  T2 = Entered(t2);
-  M = mode;
-}
+using testing_support::SetRequest;
 
 struct WindowCase {
   const char *r, *t;
@@ -41,7 +31,7 @@ TEST(AcceptanceWindow, StoredBounds) {
       {"0.5", "5", 0.474999994f, 0.524999976f},
   };
   for (const WindowCase& c : cases) {
-    SetRequest(c.r, c.t, "1", "1", Parallel);
+    SetRequest({c.r, c.t, "1", "1"}, Parallel);
     ComputeAcceptanceWindow();
     EXPECT_EQ(RL, c.RL) << "R = " << c.r << ", T = " << c.t;
     EXPECT_EQ(RH, c.RH) << "R = " << c.r << ", T = " << c.t;
@@ -84,7 +74,7 @@ TEST(EvaluateAndShow, WorkedPairs) {
     std::int16_t e1 = c.e1, i1 = c.i1, e2 = c.e2, i2 = c.i2;
     VirtualTerminal vt;
     ASSERT_EQ(vt.Run([&] {
-      SetRequest(c.r, c.t, "1", "1", c.mode);
+      SetRequest({c.r, c.t, "1", "1"}, c.mode);
       ComputeAcceptanceWindow();
       Accepted = c.accepted ? 0 : 1;
       EvaluateAndShow(i1, i2, e1, e2);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "console/virtual_terminal.h"
 #include "exact_results.h"
 #include "page_image.h"
+#include "typed_request.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
 
@@ -29,6 +29,7 @@ using testing_support::Mode;
 using testing_support::PageContent;
 using testing_support::PageImage;
 using testing_support::SameScreen;
+using testing_support::SetRequest;
 using Outcome = VirtualTerminal::Outcome;
 
 constexpr std::size_t kPerPage = 15;
@@ -52,20 +53,8 @@ struct PassCase {
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
-Single Entered(std::string_view decimal) { return std::strtof(std::string(decimal).c_str(), nullptr); }
-
-void SetRequest(const DecimalRequest& request, Mode mode) {
-  ResetProgramData();
-  LoadStandardSeries();
-  R = Entered(request.R);
-  T = Entered(request.T);
-  T1 = Entered(request.T1);
-  T2 = Entered(request.T2);
-  M = mode == Mode::kParallel ? Parallel : Serial;
-}
-
 void RunPass(const DecimalRequest& request, Mode mode) {
-  SetRequest(request, mode);
+  SetRequest(request, mode == Mode::kParallel ? Parallel : Serial);
   RunSearchPass();
 }
 
