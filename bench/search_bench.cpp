@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "console/keyboard.h"
-#include "console/virtual_terminal.h"
 #include "flow/continue_prompt.h"
 #include "search/program_data.h"
 #include "search/search_pass.h"
 #include "search/standard_series.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {

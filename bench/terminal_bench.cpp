@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/cell_screen.h"
-#include "console/terminal_render.h"
-#include "console/virtual_terminal.h"
 #include "flow/screens.h"
+#include "support/virtual_terminal.h"
+#include "terminal/terminal_render.h"
 
 namespace pairohm {
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/masks.h"
+#include "console/numbers/masks.h"
 
 namespace {
 

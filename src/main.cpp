@@ -11,8 +11,8 @@
 
 #include "console/cell_screen.h"
 #include "console/console.h"
-#include "console/terminal.h"
 #include "flow/driver.h"
+#include "terminal/terminal.h"
 
 namespace {
 

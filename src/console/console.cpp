@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "console/keyboard.h"
-#include "console/tone.h"
-
 namespace pairohm {
 
 namespace {
@@ -22,21 +19,24 @@ ConsoleState& State() {
 
 }  // namespace
 
-void ConsoleStart(Platform& platform, const CellScreen& initial) {
-  ConsoleStop();
+namespace detail {
+
+void AttachPlatform(Platform* platform, const CellScreen& initial) {
   ConsoleState& s = State();
-  s.platform = &platform;
+  s.platform = platform;
+  if (platform == nullptr) return;
   s.screen = initial;
   s.screen.SetAttribute(7);
   s.cursorVisible = false;
-  ResetKeyboard();
-  StartTonePlayer();
 }
 
-void ConsoleStop() {
-  StopTonePlayer();
-  State().platform = nullptr;
+void PresentWithoutCursor() {
+  ConsoleState& s = State();
+  s.cursorVisible = false;
+  s.platform->Present(s.screen, false);
 }
+
+}  // namespace detail
 
 CellScreen& ConsoleScreen() { return State().screen; }
 
@@ -51,15 +51,6 @@ void ShowCursor(bool visible) {
   ConsoleState& s = State();
   s.cursorVisible = visible;
   s.platform->Present(s.screen, s.cursorVisible);
-}
-
-void EndProgram() {
-  WaitForTones();
-  StopTonePlayer();
-  ConsoleState& s = State();
-  s.cursorVisible = false;
-  s.platform->Present(s.screen, false);
-  throw ProgramEnd{0};
 }
 
 void FatalError(int code, CodePlace where) {

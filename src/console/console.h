@@ -43,6 +43,14 @@ void ShowCursor(bool visible);
 // cursor comes back, exit status 0. Never returns.
 [[noreturn]] void EndProgram();
 
+namespace detail {
+// For the run's start and end (session.cpp): installs the platform (nullptr
+// detaches it) and takes `initial` as the screen with colours 7 on 0 and the
+// cursor hidden; presents the screen with the cursor hidden.
+void AttachPlatform(Platform* platform, const CellScreen& initial);
+void PresentWithoutCursor();
+}  // namespace detail
+
 // A misuse of a console operation: ends the line, writes "Error <code> at
 // pgm-ctr: <place>" in colours 7 on 0, and ends as EndProgram does.
 [[noreturn]] void FatalError(int code, CodePlace where = CodePlace::Here());

@@ -48,13 +48,26 @@ int TrapNumberOf(const KeyValue& key) {
     if (code >= base && code < base + 10) return code - base + 1;
   }
   switch (code) {
-    case scan::kUp: return 11;
-    case scan::kLeft: return 12;
-    case scan::kRight: return 13;
-    case scan::kDown: return 14;
-    case scan::kF11: case scan::kShiftF11: case scan::kCtrlF11: case scan::kAltF11: return 30;
-    case scan::kF12: case scan::kShiftF12: case scan::kCtrlF12: case scan::kAltF12: return 31;
-    default: return 0;
+    case scan::kUp:
+      return 11;
+    case scan::kLeft:
+      return 12;
+    case scan::kRight:
+      return 13;
+    case scan::kDown:
+      return 14;
+    case scan::kF11:
+    case scan::kShiftF11:
+    case scan::kCtrlF11:
+    case scan::kAltF11:
+      return 30;
+    case scan::kF12:
+    case scan::kShiftF12:
+    case scan::kCtrlF12:
+    case scan::kAltF12:
+      return 31;
+    default:
+      return 0;
   }
 }
 

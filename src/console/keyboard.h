@@ -18,10 +18,10 @@ using KeyValue = std::string;
 
 // Scan codes of the two-byte keys, in the IBM PC keyboard convention.
 namespace scan {
-inline constexpr int kF1 = 59;        // F1-F10: 59-68
-inline constexpr int kShiftF1 = 84;   // 84-93
-inline constexpr int kCtrlF1 = 94;    // 94-103
-inline constexpr int kAltF1 = 104;    // 104-113
+inline constexpr int kF1 = 59;       // F1-F10: 59-68
+inline constexpr int kShiftF1 = 84;  // 84-93
+inline constexpr int kCtrlF1 = 94;   // 94-103
+inline constexpr int kAltF1 = 104;   // 104-113
 inline constexpr int kF11 = 133, kF12 = 134;
 inline constexpr int kShiftF11 = 135, kShiftF12 = 136;
 inline constexpr int kCtrlF11 = 137, kCtrlF12 = 138;

@@ -4,8 +4,8 @@
 
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
-#include "console/line_input.h"
-#include "console/number_parse.h"
+#include "console/numbers/line_input.h"
+#include "console/numbers/number_parse.h"
 #include "console/screen.h"
 
 namespace pairohm {

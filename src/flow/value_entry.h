@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 namespace pairohm {
 

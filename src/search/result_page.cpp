@@ -4,7 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/keyboard.h"
-#include "console/masks.h"
+#include "console/numbers/masks.h"
 #include "console/screen.h"
 #include "flow/continue_prompt.h"
 #include "search/evaluation.h"

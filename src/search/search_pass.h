@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 namespace pairohm {
 

@@ -1,7 +1,7 @@
 #include "search/standard_series.h"
 
 #include "console/keyboard.h"
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 #include "search/program_data.h"
 
 namespace pairohm {
@@ -24,8 +24,6 @@ void LoadStandardSeries() {
 // The stored mantissa, not its decimal text, is scaled: ten of the 120
 // values therefore sit one unit in the last place away from the single
 // nearest to the decimal value (120 Ω is 120.00000762939453125).
-Single StandardValue(std::int16_t decade, std::int16_t index) {
-  return Store(Power(kTen, decade) * Ext(V[index]));
-}
+Single StandardValue(std::int16_t decade, std::int16_t index) { return Store(Power(kTen, decade) * Ext(V[index])); }
 
 }  // namespace pairohm

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 namespace pairohm {
 

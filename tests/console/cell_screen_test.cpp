@@ -11,10 +11,10 @@ std::string Fill(int n, char c = 'x') { return std::string(n, c); }
 
 struct CursorCase {
   const char* name;
-  int row, column;       // start
-  std::string text;      // PutText
+  int row, column;   // start
+  std::string text;  // PutText
   bool thenEndLine;
-  int endRow, endColumn; // cursor afterwards
+  int endRow, endColumn;      // cursor afterwards
   int firstRow, firstColumn;  // where the first character landed
 };
 
@@ -86,7 +86,7 @@ TEST(CellScreen, PadToColumn) {
     int startColumn, padTo;
     int endRow, endColumn, spaces;
   } cases[] = {
-      {1, 79, 5, 79, 78}, {1, 14, 5, 14, 13}, {79, 79, 5, 79, 0},
+      {1, 79, 5, 79, 78},  {1, 14, 5, 14, 13}, {79, 79, 5, 79, 0},
       {80, 79, 6, 79, 78}, {1, 94, 5, 14, 13},  // 94 is column 14 modulo 80
       {5, 300, 6, 1, 0},                        // out of 1-256: column 1
   };
@@ -117,9 +117,8 @@ TEST(CellScreen, SetColorsAndClearUseTheAttribute) {
     bool valid;
     int attribute;  // starting from 7
   } cases[] = {
-      {7, 0, true, 7},    {15, 0, true, 15}, {23, 0, true, 135}, {0, 7, true, 112},
-      {5, 12, true, 0x45}, {32, 0, false, 7}, {-1, 0, false, 7},
-      {12, 16, false, 12},  // the foreground is taken, the background refused
+      {7, 0, true, 7},       {15, 0, true, 15}, {23, 0, true, 135},  {0, 7, true, 112}, {5, 12, true, 0x45},
+      {32, 0, false, 7},     {-1, 0, false, 7}, {12, 16, false, 12},  // the foreground is taken, the background refused
       {20, -1, false, 0x84},
   };
   for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "console/virtual_terminal.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "console/console.h"
-#include "console/virtual_terminal.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "console/virtual_terminal.h"
 #include "flow/driver.h"
 #include "search/program_data.h"
 #include "support/rule_line.h"
+#include "support/virtual_terminal.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
@@ -101,23 +101,28 @@ TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
       {"a value out of range is asked again on its row",
        Keys({"0.4", "Enter"}),
        {{10, "Resistor (0.5 to 16400000 Ω)"}, {11, ""}, {12, ""}}},
-      {"an edited value", Keys({"12", "BSpace", "34", "Enter"}),
+      {"an edited value",
+       Keys({"12", "BSpace", "34", "Enter"}),
        {{10, "Resistor (0.5 to 16400000 Ω) 134"}, {12, "Nominal tolerance required (0.1 to 5 %)"}}},
-      {"the parallel page of 134 Ω", Keys({"1", "Enter", "1", "Enter", "1", "Enter"}),
+      {"the parallel page of 134 Ω",
+       Keys({"1", "Enter", "1", "Enter", "1", "Enter"}),
        {{2, "Required Ω =      134.00 Ω ;  1.00 %   (From       132.66 Ω  to       135.34 Ω)"},
         {5, "Resistor1      Resister2     Parallel combination             Tolerance (%)"},
         {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
-      {"the serial page of 134 Ω", Keys({"Space"}),
+      {"the serial page of 134 Ω",
+       Keys({"Space"}),
        {{5, "Resistor1      Resister2       Serial combination             Tolerance (%)"},
         {24, " Press spacebar for another resistor iteration or <F10> to quit."}}},
       {"the about screen again", Keys({"Space"}), {{1, "About PAIROHM :"}}},
-      {"the second resistor, parallel", Keys({"Space", "1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"}),
+      {"the second resistor, parallel",
+       Keys({"Space", "1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"}),
        {{2, "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)"},
         {6, "(± 1.00%)      (± 1.00%)                                  min   nominal   max"},
         {8, "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58"},
         {9, "  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80"},
         {10, Rule()}}},
-      {"the second resistor, serial", Keys({"Space"}),
+      {"the second resistor, serial",
+       Keys({"Space"}),
        {{8, "620.0 Ω    +   620.0 Ω              1240.00 Ω            -0.52   +0.49   +1.49"},
         {12, "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92"},
         {15, Rule()}}},
@@ -129,7 +134,8 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
   Play({
       {"title", {}, {}},
       {"about screen", Keys({"Space"}), {}},
-      {"the first of four parallel pages of 1000 Ω", Keys({"Space", "1000", "Enter", "5", "Enter", "1", "Enter", "1", "Enter"}),
+      {"the first of four parallel pages of 1000 Ω",
+       Keys({"Space", "1000", "Enter", "5", "Enter", "1", "Enter", "1", "Enter"}),
        {{23, Rule()}, {24, " Press spacebar for more combinations or <F10> to quit."}}},
   });
   const auto colours = pane_.CaptureColours();
@@ -140,7 +146,9 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
   Play({
       {"second page", Keys({"Space"}), {{23, Rule()}}},
       {"third page", Keys({"Space"}), {{23, Rule()}}},
-      {"last page of five", Keys({"Space"}), {{13, Rule()}, {14, ""}, {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
+      {"last page of five",
+       Keys({"Space"}),
+       {{13, Rule()}, {14, ""}, {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
       {"ESC ends", Keys({"\x1b"}), {{1, ""}}},
   });
 }

@@ -1,8 +1,8 @@
 // The real program in a real terminal: tmux at 80x25.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,12 +170,29 @@ TEST_F(ProgramE2e, F10WhileTypingEndsAfterEnter) {
 // keys). The same seed gives the same bytes.
 std::string HostileBurst(unsigned seed) {
   static const std::string kComplete[] = {
-      "\x1b[200~", "\x1b[201~",                                             // bracketed paste
-      "\x1b[<0;1;1M", "\x1b[<64;200;50m", "\x1b[M !!", "\x1b[M#\xff\x7f",  // mouse reports
-      "\x1b[I", "\x1b[O", "\x1b[12;40R", "\x1b[?1;2c",                     // focus, replies
-      "\x1b[" + std::string(300, '9') + "x", "\x1b[" + std::string(200, ';') + "A",
-      "\x1bq", "\x1b\x1b[A", "\x1b[1;5P",                                  // keys the prompts ignore
-      "\xc3", "\xe2\x94", "\xff\xfe", "\xc0\xaf", "\xed\xa0\x80", "\x9b", "\x85", std::string(1, '\0'),
+      "\x1b[200~",
+      "\x1b[201~",  // bracketed paste
+      "\x1b[<0;1;1M",
+      "\x1b[<64;200;50m",
+      "\x1b[M !!",
+      "\x1b[M#\xff\x7f",  // mouse reports
+      "\x1b[I",
+      "\x1b[O",
+      "\x1b[12;40R",
+      "\x1b[?1;2c",  // focus, replies
+      "\x1b[" + std::string(300, '9') + "x",
+      "\x1b[" + std::string(200, ';') + "A",
+      "\x1bq",
+      "\x1b\x1b[A",
+      "\x1b[1;5P",  // keys the prompts ignore
+      "\xc3",
+      "\xe2\x94",
+      "\xff\xfe",
+      "\xc0\xaf",
+      "\xed\xa0\x80",
+      "\x9b",
+      "\x85",
+      std::string(1, '\0'),
   };
   // Cut off: the complete piece that always follows breaks them.
   static const std::string kCutOff[] = {"\x1b[", "\x1b[1", "\x1b[12;", "\x1bO"};
@@ -192,7 +209,8 @@ std::string HostileBurst(unsigned seed) {
         break;
       default:
         char c;
-        do c = static_cast<char>(random() % 256); while (kActing.find(c) != std::string::npos);
+        do c = static_cast<char>(random() % 256);
+        while (kActing.find(c) != std::string::npos);
         burst += c;
     }
   }
@@ -307,7 +325,8 @@ TEST_F(ProgramE2e, ResizeRepaintsWhatFits) {
     int characters = 0;
     for (std::size_t i = 0; i < kAboutScreen[r].size() && characters < 60; ++characters) {
       std::size_t next = i + 1;
-      while (next < kAboutScreen[r].size() && (static_cast<unsigned char>(kAboutScreen[r][next]) & 0xC0) == 0x80) ++next;
+      while (next < kAboutScreen[r].size() && (static_cast<unsigned char>(kAboutScreen[r][next]) & 0xC0) == 0x80)
+        ++next;
       row += kAboutScreen[r].substr(i, next - i);
       i = next;
     }

@@ -94,9 +94,27 @@ TmuxPane::TmuxPane(const std::string& program, int rows, int columns) {
   std::ofstream(dir_ + "/wrapper.sh") << kWrapper;
   // The options are set before the program starts, so that it finds the
   // pane at its final size.
-  Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), "sleep 100000", ";",
-        "set", "-g", "status", "off", ";", "set", "-sg", "escape-time", "0", ";",
-        "respawn-pane", "-k", "sh " + dir_ + "/wrapper.sh " + dir_ + " " + program});
+  Tmux({"new-session",
+        "-d",
+        "-x",
+        std::to_string(columns),
+        "-y",
+        std::to_string(rows),
+        "sleep 100000",
+        ";",
+        "set",
+        "-g",
+        "status",
+        "off",
+        ";",
+        "set",
+        "-sg",
+        "escape-time",
+        "0",
+        ";",
+        "respawn-pane",
+        "-k",
+        "sh " + dir_ + "/wrapper.sh " + dir_ + " " + program});
 }
 
 TmuxPane::~TmuxPane() {
@@ -139,11 +157,16 @@ std::vector<std::vector<CellColours>> TmuxPane::CaptureColours() {
         std::istringstream params(line.substr(i + 2, end - i - 2));
         for (std::string p; std::getline(params, p, ';');) {
           const int n = p.empty() ? 0 : std::stoi(p);
-          if (n == 0) current = CellColours{};
-          else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) current.foreground = n;
-          else if (n == 39) current.foreground = -1;
-          else if (n >= 40 && n <= 47) current.background = n;
-          else if (n == 49) current.background = -1;
+          if (n == 0)
+            current = CellColours{};
+          else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97))
+            current.foreground = n;
+          else if (n == 39)
+            current.foreground = -1;
+          else if (n >= 40 && n <= 47)
+            current.background = n;
+          else if (n == 49)
+            current.background = -1;
         }
         i = end + 1;
         continue;

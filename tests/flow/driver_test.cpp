@@ -46,7 +46,9 @@ class DriverTest : public testing::Test {
   // Title, about screen, and the request 1234 Ω, 1 %, 1 %, 1 %.
   DriverTest& FirstRequest() { return Keys({kF10, kSpace}).Type("1234\r1\r1\r1\r"); }
 
-  Outcome Run() { return vt.Run([] { RunProgram(); }); }
+  Outcome Run() {
+    return vt.Run([] { RunProgram(); });
+  }
 
   VirtualTerminal vt;
 };
@@ -130,7 +132,8 @@ TEST_F(DriverTest, EscAtEveryPromptClearsAndEnds) {
 TEST_F(DriverTest, BreakEndsWithoutClearing) {
   FirstRequest().vt.PressBreak().Press(CharKey('x'));
   EXPECT_EQ(Run(), Outcome::kEnded);
-  EXPECT_EQ(TrimmedRow(vt.Screen(), 8), "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58");
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 8),
+            "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58");
   EXPECT_EQ(TrimmedRow(vt.Screen(), 24), " Press spacebar for SERIAL combinations or <F10> to quit.");
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/cell_screen.h"
-#include "console/virtual_terminal.h"
 #include "support/rule_line.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 

@@ -26,10 +26,20 @@ const std::vector<std::string> kTitleScreen = {
     "             ║                                                    ║",
     "             ║ Standard resistor pairs, in parallel and in series ║",
     "             ╚════════════════════════════════════════════════════╝",
-    "", "", "", "", "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     " Press any key to start",
 };
-
 
 const std::string kAboutBar = " Press spacebar to continue or <F10> to quit.";
 
@@ -64,7 +74,11 @@ TEST(TitleScreen, AnyKeyEndsTheWait) {
 
 TEST(AboutScreen, TextRuleAndBarThenSpaceReturns) {
   VirtualTerminal vt;
-  vt.Press(CharKey('x')).Press(CharKey('\r')).Press(ExtendedKey(scan::kF1)).Press(ExtendedKey(27)).Press(ExtendedKey(32));
+  vt.Press(CharKey('x'))
+      .Press(CharKey('\r'))
+      .Press(ExtendedKey(scan::kF1))
+      .Press(ExtendedKey(27))
+      .Press(ExtendedKey(32));
   EXPECT_EQ(vt.Run(ShowAboutScreen), Outcome::kWaitingForInput);  // none of those continue
   EXPECT_TRUE(ScreenTextIs(vt.Screen(), AboutScreen(kAboutBar)));
   EXPECT_TRUE(AttributeIs(vt.Screen(), 1, 23, 1, 80, 7));
@@ -99,8 +113,7 @@ TEST(AboutScreen, F10IsTakenAtTheNextStepBoundary) {
       {"between the two texts of row 3", [](const CellScreen& s) { return s.At(3, 1).ch != ' '; }, 3,
        "This program iterates the value of an unstandard resistor using", false, 7},
       {"after row 7, before the rule", [](const CellScreen& s) { return s.At(7, 1).ch != ' '; }, 8, "", false, 7},
-      {"after the rule, before the tone", [](const CellScreen& s) { return s.At(8, 1).ch != ' '; }, 24, "", false,
-       7},
+      {"after the rule, before the tone", [](const CellScreen& s) { return s.At(8, 1).ch != ' '; }, 24, "", false, 7},
       {"inside the bar, which is finished first", [](const CellScreen& s) { return s.At(24, 17).ch != ' '; }, 24,
        kAboutBar, true, 112},
   };

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/keyboard.h"
-#include "console/virtual_terminal.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {
@@ -157,8 +157,7 @@ TEST(ReadBoundedValue, RowIsRoundedToNearest) {
   VirtualTerminal vt;
   vt.Type("3\r");
   Single result = 0;
-  ASSERT_EQ(vt.Run([&] { ReadBoundedValue(kPart2.text, 15.6f, kPart2.low, kPart2.high, result); }),
-            Outcome::kReturned);
+  ASSERT_EQ(vt.Run([&] { ReadBoundedValue(kPart2.text, 15.6f, kPart2.low, kPart2.high, result); }), Outcome::kReturned);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 16), "Tolerance of R2 (0.25 to 5 %) 3");
 }
 

@@ -7,9 +7,9 @@
 
 #include "console/cell_screen.h"
 #include "console/cp437.h"
-#include "console/virtual_terminal.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
+#include "support/virtual_terminal.h"
 #include "typed_request.h"
 
 namespace pairohm {

@@ -165,15 +165,15 @@ std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode
           if (!(RL <= nom && nom <= RH)) continue;
           const Fraction min = combine(A * (hundred - T1) / hundred, B * (hundred - T2) / hundred);
           const Fraction max = combine(A * (hundred + T1) / hundred, B * (hundred + T2) / hundred);
-          lines.push_back({Combinations({{ResistorText(e1, i1) + (parallel ? "   //   " : "    +   ") +
-                                          ResistorText(e2, i2) + "          "},
-                                         Choices(ToHundredths(nom), false, 11),
-                                         {" Ω           "},
-                                         Choices(ToHundredths(deviation(min)), true, 6),
-                                         {"  "},
-                                         Choices(ToHundredths(deviation(nom)), true, 6),
-                                         {"  "},
-                                         Choices(ToHundredths(deviation(max)), true, 6)})});
+          lines.push_back({Combinations(
+              {{ResistorText(e1, i1) + (parallel ? "   //   " : "    +   ") + ResistorText(e2, i2) + "          "},
+               Choices(ToHundredths(nom), false, 11),
+               {" Ω           "},
+               Choices(ToHundredths(deviation(min)), true, 6),
+               {"  "},
+               Choices(ToHundredths(deviation(nom)), true, 6),
+               {"  "},
+               Choices(ToHundredths(deviation(max)), true, 6)})});
         }
       }
     }

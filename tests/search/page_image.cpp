@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "console/virtual_terminal.h"
 #include "exact_results.h"
 #include "support/rule_line.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm::testing_support {
 
@@ -12,11 +12,16 @@ namespace {
 
 char AttributeLetter(std::uint8_t attribute) {
   switch (attribute) {
-    case 7: return '.';
-    case 15: return 'W';
-    case 135: return 'b';
-    case 112: return 'B';
-    default: return '?';
+    case 7:
+      return '.';
+    case 15:
+      return 'W';
+    case 135:
+      return 'b';
+    case 112:
+      return 'B';
+    default:
+      return '?';
   }
 }
 
@@ -56,8 +61,8 @@ PageImage ImageOf(const CellScreen& screen) {
       differences += "\n  row " + row + ":  \"" + seen.rows[r] + "\"\n   want:  \"" + expected.rows[r] + "\"";
     }
     if (seen.attributes[r] != expected.attributes[r]) {
-      differences += "\n  row " + row + " attributes: " + seen.attributes[r] + "\n              want: " +
-                     expected.attributes[r];
+      differences +=
+          "\n  row " + row + " attributes: " + seen.attributes[r] + "\n              want: " + expected.attributes[r];
     }
   }
   if (differences.empty()) return ::testing::AssertionSuccess();

@@ -28,11 +28,11 @@ PageImage ImageOf(const CellScreen& screen);
 // What a result page holds besides its header.
 struct PageContent {
   bool parallel = true;
-  std::string windowRow;            // row 2
-  std::string_view T1, T2;          // decimal texts, shown on row 6
-  std::vector<std::string> lines;   // result lines from row 8
-  bool endMessage = false;          // "No more combinations found !" on row 8
-  bool waitingForMore = false;      // the "for more combinations" prompt
+  std::string windowRow;           // row 2
+  std::string_view T1, T2;         // decimal texts, shown on row 6
+  std::vector<std::string> lines;  // result lines from row 8
+  bool endMessage = false;         // "No more combinations found !" on row 8
+  bool waitingForMore = false;     // the "for more combinations" prompt
 };
 
 PageImage ExpectedPage(const PageContent& page);

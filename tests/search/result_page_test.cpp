@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/virtual_terminal.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {

@@ -11,12 +11,12 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/virtual_terminal.h"
 #include "exact_results.h"
 #include "page_image.h"
-#include "typed_request.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
+#include "support/virtual_terminal.h"
+#include "typed_request.h"
 
 namespace pairohm {
 namespace {
@@ -45,8 +45,8 @@ struct PassCase {
   const char* name;
   DecimalRequest request;
   Mode mode;
-  std::string windowRow;                        // row 2, worked out by hand
-  int results;                                  // -1 where no count is known
+  std::string windowRow;  // row 2, worked out by hand
+  int results;            // -1 where no count is known
   std::vector<Listed> listed;
   std::vector<std::string_view> neverStarting;  // no result line starts so
 };
@@ -91,24 +91,30 @@ const DecimalRequest kThreeQuarterOhm{"0.75", "5", "2.5", "0.5"};
 
 const std::string k1234Window = "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)";
 const std::string k1250Window = "Required Ω =     1250.00 Ω ;  4.00 %   (From      1200.00 Ω  to      1300.00 Ω)";
-const std::string k16400000Window =
-    "Required Ω = 16400000.00 Ω ;  0.10 %   (From  16383600.00 Ω  to  16416400.00 Ω)";
+const std::string k16400000Window = "Required Ω = 16400000.00 Ω ;  0.10 %   (From  16383600.00 Ω  to  16416400.00 Ω)";
 // The stored bounds lie just inside 0.475 and 0.525.
 const std::string kHalfOhmWindow = "Required Ω =        0.50 Ω ;  5.00 %   (From         0.47 Ω  to         0.52 Ω)";
 const std::string k1000Window = "Required Ω =     1000.00 Ω ;  5.00 %   (From       950.00 Ω  to      1050.00 Ω)";
 const std::string k240Window = "Required Ω =      240.00 Ω ;  5.00 %   (From       228.00 Ω  to       252.00 Ω)";
 const std::string k47Window = "Required Ω =       47.00 Ω ;  2.00 %   (From        46.06 Ω  to        47.94 Ω)";
-const std::string k3300000Window =
-    "Required Ω =  3300000.00 Ω ;  0.50 %   (From   3283500.00 Ω  to   3316500.00 Ω)";
+const std::string k3300000Window = "Required Ω =  3300000.00 Ω ;  0.50 %   (From   3283500.00 Ω  to   3316500.00 Ω)";
 const std::string kThreeQuarterOhmWindow =
     "Required Ω =        0.75 Ω ;  5.00 %   (From         0.71 Ω  to         0.79 Ω)";
 
 const PassCase kPassCases[] = {
-    {"R1234Parallel", k1234, Mode::kParallel, k1234Window, 2,
+    {"R1234Parallel",
+     k1234,
+     Mode::kParallel,
+     k1234Window,
+     2,
      {{1, "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58"},
       {2, "  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80"}},
      {}},
-    {"R1234Serial", k1234, Mode::kSerial, k1234Window, 7,
+    {"R1234Serial",
+     k1234,
+     Mode::kSerial,
+     k1234Window,
+     7,
      {{1, "620.0 Ω    +   620.0 Ω              1240.00 Ω            -0.52   +0.49   +1.49"},
       {2, "680.0 Ω    +   560.0 Ω"},
       {3, "  1.2 K    +    22.0 Ω"},
@@ -118,17 +124,33 @@ const PassCase kPassCases[] = {
       {7, "  1.2 K    +    39.0 Ω"}},
      {}},
     // RL = 1200 exactly: 1.2 K is no first resistor, and Nom = RL is accepted.
-    {"R1250Parallel", k1250, Mode::kParallel, k1250Window, 6,
+    {"R1250Parallel",
+     k1250,
+     Mode::kParallel,
+     k1250Window,
+     6,
      {{0, "  1.8 K   //     3.6 K              1200.00 Ω"}},
      {"  1.2 K"}},
-    {"R1250Serial", k1250, Mode::kSerial, k1250Window, 8,
+    {"R1250Serial",
+     k1250,
+     Mode::kSerial,
+     k1250Window,
+     8,
      {{0, "620.0 Ω    +   680.0 Ω              1300.00 Ω"}, {0, "680.0 Ω    +   620.0 Ω              1300.00 Ω"}},
      {"  1.2 K"}},
     {"R16400000Parallel", k16400000, Mode::kParallel, k16400000Window, 0, {}, {}},
-    {"R16400000Serial", k16400000, Mode::kSerial, k16400000Window, 1,
+    {"R16400000Serial",
+     k16400000,
+     Mode::kSerial,
+     k16400000Window,
+     1,
      {{1, "  8.2 M    +     8.2 M          16400000.00 Ω            -5.00   +0.00   +5.00"}},
      {}},
-    {"HalfOhmParallel", kHalfOhm, Mode::kParallel, kHalfOhmWindow, -1,
+    {"HalfOhmParallel",
+     kHalfOhm,
+     Mode::kParallel,
+     kHalfOhmWindow,
+     -1,
      {{1, " 0.51 Ω   //     8.2 Ω                 0.48 Ω            -4.93   -3.97   -3.01"}},
      {}},
     // The first resistors 0.33, 0.36 and 0.39 and the second 0.12 are among
@@ -137,11 +159,19 @@ const PassCase kPassCases[] = {
     {"R1000Parallel", k1000, Mode::kParallel, k1000Window, 50, {}, {}},
     {"R1000Serial", k1000, Mode::kSerial, k1000Window, -1, {}, {}},
     // Exactly one full page, then a page holding only the end message.
-    {"R240Parallel", k240, Mode::kParallel, k240Window, 15,
+    {"R240Parallel",
+     k240,
+     Mode::kParallel,
+     k240Window,
+     15,
      {{1, "270.0 Ω   //     1.5 K"}, {15, "470.0 Ω   //   510.0 Ω"}},
      {}},
     // 120 Ω is 120.0000076: the pair lands just above 240.
-    {"R240Serial", k240, Mode::kSerial, k240Window, 14,
+    {"R240Serial",
+     k240,
+     Mode::kSerial,
+     k240Window,
+     14,
      {{1, "120.0 Ω    +   120.0 Ω               240.00 Ω            -1.00   +0.00   +1.00"}},
      {}},
     // 47 Ω itself passes neither second-resistor filter.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 #include "exact_results.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"

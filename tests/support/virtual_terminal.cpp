@@ -1,4 +1,4 @@
-#include "console/virtual_terminal.h"
+#include "support/virtual_terminal.h"
 
 #include <mutex>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 #include <array>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 namespace pairohm {
 

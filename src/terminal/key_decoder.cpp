@@ -4,7 +4,7 @@
 //
 // Escape sequences are parsed generically into introducer, parameters and
 // final byte, and named by the tables below; nothing else knows a sequence.
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -49,8 +49,7 @@ struct PcKey {
 };
 
 constexpr PcKey FunctionKey(int number) {  // F1-F10
-  return {scan::kF1 + number - 1, scan::kShiftF1 + number - 1, scan::kCtrlF1 + number - 1,
-          scan::kAltF1 + number - 1};
+  return {scan::kF1 + number - 1, scan::kShiftF1 + number - 1, scan::kCtrlF1 + number - 1, scan::kAltF1 + number - 1};
 }
 constexpr PcKey Typed(char c) { return {c, c, c, c, true}; }
 
@@ -79,21 +78,57 @@ struct FinalKey {
   int modifiers = 0;
 };
 constexpr FinalKey kFinalKeys[] = {
-    {'[', "A", kUp}, {'[', "B", kDown}, {'[', "C", kRight}, {'[', "D", kLeft},
-    {'[', "H", kHome}, {'[', "F", kEnd}, {'[', "Z", kBackTab},
-    {'[', "P", FunctionKey(1)}, {'[', "Q", FunctionKey(2)}, {'[', "R", FunctionKey(3)}, {'[', "S", FunctionKey(4)},
-    {'[', "a", kUp, kShift}, {'[', "b", kDown, kShift}, {'[', "c", kRight, kShift}, {'[', "d", kLeft, kShift},
-    {'[', "[A", FunctionKey(1)}, {'[', "[B", FunctionKey(2)}, {'[', "[C", FunctionKey(3)},
-    {'[', "[D", FunctionKey(4)}, {'[', "[E", FunctionKey(5)},
-    {'O', "A", kUp}, {'O', "B", kDown}, {'O', "C", kRight}, {'O', "D", kLeft},
-    {'O', "H", kHome}, {'O', "F", kEnd},
-    {'O', "P", FunctionKey(1)}, {'O', "Q", FunctionKey(2)}, {'O', "R", FunctionKey(3)}, {'O', "S", FunctionKey(4)},
-    {'O', "a", kUp, kCtrl}, {'O', "b", kDown, kCtrl}, {'O', "c", kRight, kCtrl}, {'O', "d", kLeft, kCtrl},
-    {'O', "M", Typed('\r')}, {'O', "j", Typed('*')}, {'O', "k", Typed('+')}, {'O', "l", Typed(',')},
-    {'O', "m", Typed('-')}, {'O', "n", Typed('.')}, {'O', "o", Typed('/')},
-    {'O', "p", Typed('0')}, {'O', "q", Typed('1')}, {'O', "r", Typed('2')}, {'O', "s", Typed('3')},
-    {'O', "t", Typed('4')}, {'O', "u", Typed('5')}, {'O', "v", Typed('6')}, {'O', "w", Typed('7')},
-    {'O', "x", Typed('8')}, {'O', "y", Typed('9')},
+    {'[', "A", kUp},
+    {'[', "B", kDown},
+    {'[', "C", kRight},
+    {'[', "D", kLeft},
+    {'[', "H", kHome},
+    {'[', "F", kEnd},
+    {'[', "Z", kBackTab},
+    {'[', "P", FunctionKey(1)},
+    {'[', "Q", FunctionKey(2)},
+    {'[', "R", FunctionKey(3)},
+    {'[', "S", FunctionKey(4)},
+    {'[', "a", kUp, kShift},
+    {'[', "b", kDown, kShift},
+    {'[', "c", kRight, kShift},
+    {'[', "d", kLeft, kShift},
+    {'[', "[A", FunctionKey(1)},
+    {'[', "[B", FunctionKey(2)},
+    {'[', "[C", FunctionKey(3)},
+    {'[', "[D", FunctionKey(4)},
+    {'[', "[E", FunctionKey(5)},
+    {'O', "A", kUp},
+    {'O', "B", kDown},
+    {'O', "C", kRight},
+    {'O', "D", kLeft},
+    {'O', "H", kHome},
+    {'O', "F", kEnd},
+    {'O', "P", FunctionKey(1)},
+    {'O', "Q", FunctionKey(2)},
+    {'O', "R", FunctionKey(3)},
+    {'O', "S", FunctionKey(4)},
+    {'O', "a", kUp, kCtrl},
+    {'O', "b", kDown, kCtrl},
+    {'O', "c", kRight, kCtrl},
+    {'O', "d", kLeft, kCtrl},
+    {'O', "M", Typed('\r')},
+    {'O', "j", Typed('*')},
+    {'O', "k", Typed('+')},
+    {'O', "l", Typed(',')},
+    {'O', "m", Typed('-')},
+    {'O', "n", Typed('.')},
+    {'O', "o", Typed('/')},
+    {'O', "p", Typed('0')},
+    {'O', "q", Typed('1')},
+    {'O', "r", Typed('2')},
+    {'O', "s", Typed('3')},
+    {'O', "t", Typed('4')},
+    {'O', "u", Typed('5')},
+    {'O', "v", Typed('6')},
+    {'O', "w", Typed('7')},
+    {'O', "x", Typed('8')},
+    {'O', "y", Typed('9')},
 };
 
 // Numbered keys, "ESC [ n ~" (VT220 numbering; 7 and 8 are rxvt's).
@@ -102,10 +137,11 @@ struct NumberedKey {
   PcKey key;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, kHome}, {2, kInsert}, {3, kDelete}, {4, kEnd}, {5, kPageUp}, {6, kPageDown}, {7, kHome}, {8, kEnd},
-    {11, FunctionKey(1)}, {12, FunctionKey(2)}, {13, FunctionKey(3)}, {14, FunctionKey(4)},
-    {15, FunctionKey(5)}, {17, FunctionKey(6)}, {18, FunctionKey(7)}, {19, FunctionKey(8)},
-    {20, FunctionKey(9)}, {21, FunctionKey(10)}, {23, kF11}, {24, kF12},
+    {1, kHome},           {2, kInsert},          {3, kDelete},         {4, kEnd},
+    {5, kPageUp},         {6, kPageDown},        {7, kHome},           {8, kEnd},
+    {11, FunctionKey(1)}, {12, FunctionKey(2)},  {13, FunctionKey(3)}, {14, FunctionKey(4)},
+    {15, FunctionKey(5)}, {17, FunctionKey(6)},  {18, FunctionKey(7)}, {19, FunctionKey(8)},
+    {20, FunctionKey(9)}, {21, FunctionKey(10)}, {23, kF11},           {24, kF12},
 };
 
 // The final byte of a numbered key; rxvt tells its modifiers by it.
@@ -132,9 +168,8 @@ struct Utf8Lead {
   unsigned char firstLow, firstHigh;
 };
 constexpr Utf8Lead kUtf8Leads[] = {
-    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
-    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
-    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
 };
 
 // What the front of the held bytes is.
@@ -276,10 +311,14 @@ Unit DecodeText(std::string_view bytes) {
   const auto byte = static_cast<unsigned char>(bytes[0]);
   if (byte >= 0x80) return DecodeUtf8(bytes);
   switch (byte) {
-    case 0: return {Unit::kDropped, 1};                  // Ctrl+Space: no character key of its own
-    case '\n': return {Unit::kKey, 1, CharKey('\r')};    // Ctrl+J, or Enter through a translating line
-    case 0x7F: return {Unit::kKey, 1, CharKey('\b')};    // Backspace as most terminals send it
-    default: return {Unit::kKey, 1, CharKey(byte)};
+    case 0:
+      return {Unit::kDropped, 1};  // Ctrl+Space: no character key of its own
+    case '\n':
+      return {Unit::kKey, 1, CharKey('\r')};  // Ctrl+J, or Enter through a translating line
+    case 0x7F:
+      return {Unit::kKey, 1, CharKey('\b')};  // Backspace as most terminals send it
+    default:
+      return {Unit::kKey, 1, CharKey(byte)};
   }
 }
 

@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +75,9 @@ const DecodeCase kDecodeCases[] = {
     {"\xc2\xa0", {C(255)}},
     {"€😀", {}},
     {"\xff\x80\xfe", {}},
-    {"\xc0\x80", {}},          // overlong NUL
-    {"\xed\xa0\x80", {}},      // a surrogate
-    {"\xc3x", {C('x')}},       // broken off: the breaking byte still counts
+    {"\xc0\x80", {}},      // overlong NUL
+    {"\xed\xa0\x80", {}},  // a surrogate
+    {"\xc3x", {C('x')}},   // broken off: the breaking byte still counts
     {"\xe2\x94\x1b[A", {X(72)}},
     // Cursor and editing keys, CSI and SS3.
     {"\x1b[A\x1b[B\x1b[C\x1b[D", {X(72), X(80), X(77), X(75)}},
@@ -113,8 +113,13 @@ const DecodeCase kDecodeCases[] = {
     // The application keypad types its characters.
     {"\x1bOM\x1bOp\x1bOy\x1bOk", {C(13), C('0'), C('9'), C('+')}},
     // ESC with a typed key: Alt with it.
-    {"\x1bq\x1bp\x1b" "a\x1bl\x1bz\x1bm", {X(16), X(25), X(30), X(38), X(44), X(50)}},
-    {"\x1bQ\x1b" "1\x1b" "0\x1b=", {X(16), X(120), X(129), X(131)}},
+    {"\x1bq\x1bp\x1b"
+     "a\x1bl\x1bz\x1bm",
+     {X(16), X(25), X(30), X(38), X(44), X(50)}},
+    {"\x1bQ\x1b"
+     "1\x1b"
+     "0\x1b=",
+     {X(16), X(120), X(129), X(131)}},
     {"\x1b,\x1b\r\x1bΩ", {C(','), C(13), C(234)}},  // no Alt code: the key itself
     {"\x1b\x1bx", {C(27), X(45)}},
     // Unknown sequences swallowed whole.

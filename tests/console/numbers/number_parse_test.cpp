@@ -1,4 +1,4 @@
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/virtual_terminal.h"
 #include "search/standard_series.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {
@@ -96,13 +96,11 @@ TEST(ParseNumber, DecimalLimits) {
     Extended near;  // expected value, to within a few units of extended
   };
   const LimitCase cases[] = {
-      {"9E4931", true, 9e4931L},          // D = 4932: still a number
-      {"1E4932", false, 0x1p127L},        // D = 4933
-      {"1E-4932", true, 1e-4932L},        // D = -4931: an extended denormal
-      {"1E-4933", true, 0},               // D = -4932, but 10^4933 is beyond extended
-      {"11E-4933", true, 0},
-      {"0.1E-4932", true, 0},
-      {"0.01E-4932", false, 0},           // D = -4933
+      {"9E4931", true, 9e4931L},    // D = 4932: still a number
+      {"1E4932", false, 0x1p127L},  // D = 4933
+      {"1E-4932", true, 1e-4932L},  // D = -4931: an extended denormal
+      {"1E-4933", true, 0},         // D = -4932, but 10^4933 is beyond extended
+      {"11E-4933", true, 0},       {"0.1E-4932", true, 0}, {"0.01E-4932", false, 0},  // D = -4933
   };
   for (const LimitCase& c : cases) {
     std::feclearexcept(FE_ALL_EXCEPT);
@@ -206,9 +204,9 @@ TEST(StoreEntered, OverRangeEntriesLieOutsideEveryRange) {
       {ParseNumber("1E39").value, kInfinity},
       {ParseNumber("-1E39").value, -kInfinity},
       {ParseNumber("1E4000").value, kInfinity},
-      {0x1.ffffffp127L, kInfinity},             // the midpoint above FLT_MAX rounds up
-      {0x1.fffffefffp127L, FLT_MAX},            // below it, down to FLT_MAX
-      {0x1p127L, 0x1p127f},                     // what 1E5000 gives
+      {0x1.ffffffp127L, kInfinity},   // the midpoint above FLT_MAX rounds up
+      {0x1.fffffefffp127L, FLT_MAX},  // below it, down to FLT_MAX
+      {0x1p127L, 0x1p127f},           // what 1E5000 gives
       {ParseNumber("1E-50").value, 0},
       {ParseNumber("4.7").value, 4.69999980926513671875f},
   };
@@ -239,12 +237,12 @@ TEST(NextSeriesNumber, ItemsAndTheirErrors) {
   const Case cases[] = {
       {" 1 ,\t2.5 ,,3  ", {1, 2.5, 0, 3}, 4},  // blanks around items, an empty item
       {"7", {7}, 4},
-      {"", {0}, 4},                             // one empty item before the CR
-      {"1,\"2\"", {1}, 2},                      // quoted
+      {"", {0}, 4},         // one empty item before the CR
+      {"1,\"2\"", {1}, 2},  // quoted
       {"1, \"2", {1}, 2},
-      {"1,abc,3", {1}, 2},                      // no digit
-      {"1E5000", {}, 2},                        // beyond the decimal limits
-      {"-,1", {}, 2},                           // a sign alone
+      {"1,abc,3", {1}, 2},  // no digit
+      {"1E5000", {}, 2},    // beyond the decimal limits
+      {"-,1", {}, 2},       // a sign alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

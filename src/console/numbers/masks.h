@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 namespace pairohm {
 

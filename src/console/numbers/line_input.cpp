@@ -1,11 +1,11 @@
-#include "console/line_input.h"
+#include "console/numbers/line_input.h"
 
 #include <string>
 
 #include "console/cell_screen.h"
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 #include "console/screen.h"
 
 namespace pairohm {

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,10 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
-#include "console/key_decoder.h"
 #include "console/keyboard.h"
-#include "console/terminal_render.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_render.h"
 
 namespace pairohm {
 
@@ -36,7 +35,7 @@ constexpr std::string_view kEnterModes =
     "\x1b[?1036h";  // xterm: Alt+key sends ESC and the key, not an 8-bit byte
 // The way back, for the shell.
 constexpr std::string_view kLeaveModes =
-    "\x1b[0m"       // the terminal's own colours
+    "\x1b[0m"  // the terminal's own colours
     "\x1b[?1036l"
     "\x1b[?7h"
     "\x1b[?25h";
@@ -148,6 +147,7 @@ struct Terminal::State {
 
   std::atomic<bool> repaint{true};  // the next flush draws everything
   bool cursorVisible = false;       // the program thread's last flush
+  CellScreen presented;             // the screen of that flush, for repaints
   bool readingAsked = false;        // the first flush has let the reader read keys
 
   int pipeRead = -1;
@@ -198,7 +198,8 @@ void Terminal::State::GiveBack() {
     if (modesEntered) LeaveModes();
   }
   if (handlersInstalled) {
-    for (std::size_t i = 0; i < kHandledSignals.size(); ++i) sigaction(kHandledSignals[i], &previousActions[i], nullptr);
+    for (std::size_t i = 0; i < kHandledSignals.size(); ++i)
+      sigaction(kHandledSignals[i], &previousActions[i], nullptr);
     handlersInstalled = false;
   }
   signalPipe.store(-1, std::memory_order_relaxed);
@@ -352,6 +353,7 @@ Terminal::~Terminal() = default;
 void Terminal::Present(const CellScreen& screen, bool cursorVisible) {
   State& s = *state_;
   s.cursorVisible = cursorVisible;
+  if (&screen != &s.presented) s.presented = screen;
   std::lock_guard lock(s.outputMutex);
   if (s.repaint.exchange(false)) {
     const auto [rows, columns] = TerminalSize(s.out);
@@ -372,7 +374,7 @@ void Terminal::Present(const CellScreen& screen, bool cursorVisible) {
 void Terminal::WaitForInput() {
   BlockUntilNoted();
   // A resize or a resume asks for a full repaint even while the program waits.
-  if (state_->repaint.load()) Present(ConsoleScreen(), state_->cursorVisible);
+  if (state_->repaint.load()) Present(state_->presented, state_->cursorVisible);
 }
 
 void Terminal::StartTone(int) {

@@ -1,4 +1,4 @@
-#include "console/masks.h"
+#include "console/numbers/masks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +48,15 @@ bool IsDigitPosition(std::string_view mask, std::size_t at) { return at < mask.s
 bool FieldStartsAt(std::string_view mask, std::size_t at) {
   if (at >= mask.size()) return false;
   switch (mask[at]) {
-    case '#': return true;
-    case '.': return IsDigitPosition(mask, at + 1);
+    case '#':
+      return true;
+    case '.':
+      return IsDigitPosition(mask, at + 1);
     case '+':
       return IsDigitPosition(mask, at + 1) ||
              (at + 1 < mask.size() && mask[at + 1] == '.' && IsDigitPosition(mask, at + 2));
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/virtual_terminal.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {
@@ -104,9 +104,15 @@ TEST(Numeric, PowerCases) {
     Extended base, exponent, expected;
   };
   const Case cases[] = {
-      {10, 0, 1},      {0, 0, 1},        {2, 10, 1024},          {-2, 3, -8},
-      {-2, -2, 0.25},  {2, -3, 0.125},   {3, 40, 12157665459056928801.0L},  // 3^40 < 2^64
-      {1.5, 2, 2.25},  {10, -2, 1 / 100.0L},
+      {10, 0, 1},
+      {0, 0, 1},
+      {2, 10, 1024},
+      {-2, 3, -8},
+      {-2, -2, 0.25},
+      {2, -3, 0.125},
+      {3, 40, 12157665459056928801.0L},  // 3^40 < 2^64
+      {1.5, 2, 2.25},
+      {10, -2, 1 / 100.0L},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Power(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;

@@ -1,4 +1,4 @@
-#include "console/terminal_render.h"
+#include "terminal/terminal_render.h"
 
 #include <charconv>
 
@@ -126,7 +126,7 @@ void TerminalRenderer::Render(const CellScreen& screen, bool cursorVisible, std:
 // a pixel wider than their cell and, when the cell is redrawn, clear only the
 // cell itself; redrawing the neighbours wipes what the old glyph left there.
 std::array<bool, CellScreen::kColumns> TerminalRenderer::CellsToRepaint(const CellScreen& screen, int row,
-                                                                         int columns) const {
+                                                                        int columns) const {
   std::array<bool, CellScreen::kColumns> repaint{};
   for (int c = 0; c < columns; ++c) {
     const Cell& shown = front_[row - 1][c];

@@ -1,4 +1,4 @@
-#include "console/terminal_render.h"
+#include "terminal/terminal_render.h"
 
 #include <gtest/gtest.h>
 
@@ -115,11 +115,16 @@ class MiniTerminal {
       if (row_ > rows_ || column_ > columns_) faults.push_back("cursor moved off the terminal");
     } else if (final == 'm') {
       for (int p : params) {
-        if (p == 0) sgr_ = Sgr{};
-        else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) sgr_.foreground = p;
-        else if (p >= 40 && p <= 47) sgr_.background = p;
-        else if (p == 5) sgr_.blink = true;
-        else faults.push_back("SGR " + std::to_string(p));
+        if (p == 0)
+          sgr_ = Sgr{};
+        else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97))
+          sgr_.foreground = p;
+        else if (p >= 40 && p <= 47)
+          sgr_.background = p;
+        else if (p == 5)
+          sgr_.blink = true;
+        else
+          faults.push_back("SGR " + std::to_string(p));
       }
     } else if (final == 'K' && params[0] == 0) {
       for (int c = column_; c <= columns_; ++c) CellAt(row_, c) = {' ', sgr_};
@@ -148,9 +153,9 @@ class MiniTerminal {
       const Cell& want = screen.At(r, c);
       const MiniTerminal::Cell& got = term.At(r, c);
       if (got.glyph != static_cast<long>(Cp437ToUnicode(want.ch)) || !(got.sgr == ExpectedSgr(want.attr))) {
-        return ::testing::AssertionFailure() << "cell (" << r << ", " << c << ") shows U+" << std::hex << got.glyph
-                                             << " for code " << std::dec << int(want.ch) << " attribute "
-                                             << int(want.attr);
+        return ::testing::AssertionFailure()
+               << "cell (" << r << ", " << c << ") shows U+" << std::hex << got.glyph << " for code " << std::dec
+               << int(want.ch) << " attribute " << int(want.attr);
       }
     }
   }
@@ -270,8 +275,7 @@ TEST(TerminalRender, DiffIsMinimal) {
   screen.PutText("a");
   screen.MoveCursor(2, 1);
   screen.PutText("b");
-  EXPECT_EQ(Render(renderer, screen), "\x1b[1;80H\x1b[0;37;40ma\x1b[2;1Hb")
-      << "each row is reached by a cursor move";
+  EXPECT_EQ(Render(renderer, screen), "\x1b[1;80H\x1b[0;37;40ma\x1b[2;1Hb") << "each row is reached by a cursor move";
 
   renderer.Invalidate();
   MiniTerminal term(25, 80);
@@ -286,7 +290,9 @@ TEST(TerminalRender, ReplacedGlyphRedrawsItsNeighbours) {
   CellScreen screen;
   screen.Clear();
   screen.MoveCursor(3, 1);
-  screen.PutText("a\xDB" "b");  // a █ b
+  screen.PutText(
+      "a\xDB"
+      "b");  // a █ b
   TerminalRenderer renderer;
   Render(renderer, screen);
 

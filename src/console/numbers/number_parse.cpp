@@ -1,4 +1,4 @@
-#include "console/number_parse.h"
+#include "console/numbers/number_parse.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace pairohm {
 
 namespace {
 
-constexpr int kMaxDigitsInN = 18;         // 10^18 < 2^63: N stays exact
+constexpr int kMaxDigitsInN = 18;  // 10^18 < 2^63: N stays exact
 constexpr std::int64_t kExponentCap = 9999;
 constexpr std::int64_t kDecimalLimit = 4933;  // |D| from here on is no proper number
 // 10^4932 is the largest power of ten below the extended maximum; a larger

@@ -1,7 +1,7 @@
 // Line input of one number at the cursor.
 #pragma once
 
-#include "console/numeric.h"
+#include "console/numbers/numeric.h"
 
 namespace pairohm {
 

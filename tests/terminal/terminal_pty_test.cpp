@@ -13,8 +13,8 @@
 
 #include "console/console.h"
 #include "console/keyboard.h"
-#include "console/terminal.h"
 #include "flow/screens.h"
+#include "terminal/terminal.h"
 
 namespace pairohm {
 namespace {

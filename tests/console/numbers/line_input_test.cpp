@@ -1,4 +1,4 @@
-#include "console/line_input.h"
+#include "console/numbers/line_input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/virtual_terminal.h"
+#include "support/virtual_terminal.h"
 
 namespace pairohm {
 namespace {
@@ -76,9 +76,15 @@ TEST(ReadNumber, EditingAndWhatTheLineGives) {
   const Case cases[] = {
       {"Backspace removes the last", Keys({"12\b5\r"}), 15, "Value? 15"},
       {"Left is Backspace", Keys({"12", kLeft, "5\r"}), 15, "Value? 15"},
-      {"ESC erases the line", Keys({"12\x1b" "7\r"}), 7, "Value? 7"},
+      {"ESC erases the line",
+       Keys({"12\x1b"
+             "7\r"}),
+       7, "Value? 7"},
       {"Backspace on an empty line keeps the prompt", Keys({"\b\b7\r"}), 7, "Value? 7"},
-      {"ESC on an empty line keeps the prompt", Keys({"\x1b\x1b" "3\r"}), 3, "Value? 3"},
+      {"ESC on an empty line keeps the prompt",
+       Keys({"\x1b\x1b"
+             "3\r"}),
+       3, "Value? 3"},
       {"Enter alone", Keys({"\r"}), 0, "Value?"},
       {"the rest of the line is dropped", Keys({"4.7k,9\r"}), 4.7L, "Value? 4.7k,9"},
       {"leading blanks", Keys({"  -2\r"}), -2, "Value?   -2"},
