@@ -1,67 +1,196 @@
 #!/usr/bin/env bash
-# Builds PAIROHM and runs every test: the normal build, then the same tests
-# under AddressSanitizer with UndefinedBehaviorSanitizer, then under
-# ThreadSanitizer (the console is threaded: the terminal's key reader, the
-# tone player), and last a short run of each fuzz target (with clang).
+# Builds PAIROHM and runs every test, one stage after the other:
 #
-#   tools/run-tests.sh            all of them
-#   tools/run-tests.sh normal     just some of: normal, address, thread, fuzz
+#   normal    g++, the whole suite (unit tests, end-to-end tests in tmux)
+#   address   the same under AddressSanitizer with UndefinedBehaviorSanitizer
+#   thread    the same under ThreadSanitizer (the key reader, the tone player)
+#   clang     clang++ with warnings as errors, the whole suite
+#   lint      clang-format and clang-tidy over the sources
+#   aarch64   cross build for 64-bit ARM, unit tests under qemu
+#   armhf     cross build for 32-bit ARM, unit tests under qemu
+#   fuzz      a short run of each fuzz target (clang, libFuzzer)
+#
+#   tools/run-tests.sh              all of them
+#   tools/run-tests.sh normal lint  just those
+#
+# Each stage prints one line with its time and counts; a failing stage prints
+# what failed in full and the script stops. What a fresh Debian machine lacks
+# is installed with apt (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What a fresh machine of this kind has already; installed only if missing.
+all_stages=(normal address thread clang lint aarch64 armhf fuzz)
+stages=("${@:-${all_stages[@]}}")
+for stage in "${stages[@]}"; do
+  [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "unknown stage: $stage (one of: ${all_stages[*]})" >&2; exit 2; }
+done
+wants() { [[ " ${stages[*]} " == *" $1 "* ]]; }
+
+# --- What a fresh machine of this kind lacks -------------------------------
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
+command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+[ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+[ -d /usr/src/googletest ] || need+=(googletest)
+if wants clang || wants fuzz; then
+  command -v clang++ >/dev/null || need+=(clang)
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || need+=(libclang-rt-14-dev)
+fi
+if wants lint; then
+  command -v clang-format >/dev/null || need+=(clang-format)
+  command -v clang-tidy >/dev/null || need+=(clang-tidy)
+fi
+if wants aarch64; then
+  command -v aarch64-linux-gnu-g++ >/dev/null || need+=(g++-aarch64-linux-gnu)
+  command -v qemu-aarch64 >/dev/null || need+=(qemu-user)
+fi
+if wants armhf; then
+  command -v arm-linux-gnueabihf-g++ >/dev/null || need+=(g++-arm-linux-gnueabihf)
+  command -v qemu-arm >/dev/null || need+=(qemu-user)
+fi
 if [ ${#need[@]} -gt 0 ]; then
+  mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
   echo "installing: ${need[*]}"
-  apt-get update -qq && apt-get install -y -qq "${need[@]}"
+  apt_log=$(mktemp)
+  if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"; } >"$apt_log" 2>&1; then
+    cat "$apt_log"
+    echo "could not install: ${need[*]}" >&2
+    exit 1
+  fi
+  rm -f "$apt_log"
 fi
 
 jobs=$(nproc)
-passed=0
-run_build() {
-  local name=$1 sanitizer=$2
-  local dir=build-test-$name
-  echo "=== $name build ==="
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_SANITIZER="$sanitizer" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 | tee "$dir/ctest.log"
-  local ran
-  ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")
-  passed=$((passed + ${ran:-0}))
+total_passed=0 total_failed=0 total_skipped=0
+started=$SECONDS
+
+# One line per stage: its name, what it did, its time.
+report() {
+  printf '%-8s %-52s %4d s\n' "$1" "$2" "$3"
 }
 
-run_fuzz() {
-  local dir=build-test-fuzz
-  echo "=== fuzz targets ==="
-  CXX=clang++ cmake -S . -B "$dir" -G Ninja -DPAIROHM_FUZZ=ON -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  for target in "$dir"/fuzz/*_fuzz; do
+# Fails the stage with the log in full.
+fail_with() {
+  local stage=$1 log=$2
+  echo "--- $stage failed; its output:"
+  cat "$log"
+  echo "tests: $total_passed passed, $((total_failed + 1)) failed, $total_skipped skipped (stage $stage did not finish)"
+  exit 1
+}
+
+# Configures and builds one tree quietly; the log is shown only on failure.
+build_tree() {
+  local stage=$1 dir=$2
+  shift 2
+  local log=$dir.build.log
+  mkdir -p "$dir"
+  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" && cmake --build "$dir" -j "$jobs"; } \
+    >"$log" 2>&1; then
+    fail_with "$stage" "$log"
+  fi
+}
+
+# Runs a tree's tests; counts passed, failed and skipped from ctest's JUnit
+# report. Only the output of failing tests is shown.
+run_ctest() {
+  local stage=$1 dir=$2 start=$3
+  shift 3
+  local log=$dir.ctest.log junit=$PWD/$dir.junit.xml
+  rm -f "$junit"
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure --output-junit "$junit" -j "$jobs" --timeout 300 "$@" >"$log" 2>&1 ||
+    status=$?
+  local head tests failures skipped
+  head=$(tr '\n\t' '  ' <"$junit" 2>/dev/null | grep -o -m1 '<testsuite [^>]*>' || true)
+  tests=$(sed -n 's/.* tests="\([0-9]*\)".*/\1/p' <<<"$head")
+  failures=$(sed -n 's/.* failures="\([0-9]*\)".*/\1/p' <<<"$head")
+  skipped=$(sed -n 's/.* skipped="\([0-9]*\)".*/\1/p' <<<"$head")
+  tests=${tests:-0} failures=${failures:-0} skipped=${skipped:-0}
+  local passed=$((tests - failures - skipped))
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + failures))
+  total_skipped=$((total_skipped + skipped))
+  if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ] || [ "$tests" -eq 0 ]; then
+    echo "--- $stage: $failures of $tests tests failed; their output:"
+    # The failing tests' output in full; the passing tests' lines are noise.
+    grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$' "$log" || true
+    echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped (stopped after $stage)"
+    exit 1
+  fi
+  report "$stage" "$passed passed, $failures failed, $skipped skipped" $((SECONDS - start))
+}
+
+stage_build_and_test() {
+  local stage=$1
+  shift
+  local start=$SECONDS dir=build-test-$stage
+  build_tree "$stage" "$dir" "$@"
+  run_ctest "$stage" "$dir" "$start"
+}
+
+# Formatting of every source, and clang-tidy's checks over src/.
+stage_lint() {
+  local start=$SECONDS log=build-test-lint.log dir=build-test-lint
+  mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp')
+  if ! clang-format --dry-run --Werror "${sources[@]}" >"$log" 2>&1; then
+    fail_with lint "$log"
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF >"$log" 2>&1 ||
+    fail_with lint "$log"
+  if ! run-clang-tidy -quiet -p "$dir" -j "$jobs" "$PWD/src/" >"$log" 2>&1 || grep -q -E '(warning|error):' "$log"; then
+    fail_with lint "$log"
+  fi
+  report lint "clang-format clean (${#sources[@]} files), clang-tidy clean on src/" $((SECONDS - start))
+}
+
+# Cross builds: the unit tests run under qemu through CMake's emulator; the
+# end-to-end tests need the program on a real pty and are left to the
+# native stages.
+stage_cross() {
+  local stage=$1 start=$SECONDS dir=build-test-$1
+  build_tree "$stage" "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$stage.cmake" -DPAIROHM_BENCHMARKS=OFF
+  run_ctest "$stage" "$dir" "$start" -LE e2e
+}
+
+stage_fuzz() {
+  local start=$SECONDS dir=build-test-fuzz seconds=15
+  CXX=clang++ build_tree fuzz "$dir" -DPAIROHM_FUZZ=ON -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF
+  local targets=("$dir"/fuzz/*_fuzz)
+  local i=0
+  for target in "${targets[@]}"; do
     local name log
     name=$(basename "$target")
     log=$dir/$name.log
-    if ! "$target" -max_total_time=15 >"$log" 2>&1; then
-      tail -n 40 "$log"
-      echo "$name found a failure" >&2
-      exit 1
+    i=$((i + 1))
+    # A progress line: rewritten in place on a terminal, one line each in a log.
+    if [ -t 1 ]; then
+      printf 'fuzz     %d/%d %s, %d s ...\r' "$i" "${#targets[@]}" "$name" "$seconds"
+    else
+      printf 'fuzz     %d/%d %s, %d s ...\n' "$i" "${#targets[@]}" "$name" "$seconds"
     fi
-    echo "$name: $(grep -E '^Done [0-9]+ runs' "$log")"
+    if ! "$target" -max_total_time=$seconds >"$log" 2>&1; then
+      [ -t 1 ] && printf '\n'
+      fail_with fuzz "$log"
+    fi
   done
+  [ -t 1 ] && printf '%-70s\r' ''
+  report fuzz "${#targets[@]} targets, ${seconds} s each, no failure" $((SECONDS - start))
 }
 
-builds=("${@:-normal address thread fuzz}")
-for build in ${builds[*]}; do
-  case $build in
-    normal) run_build normal "" ;;
-    address) run_build address address ;;
-    thread) run_build thread thread ;;
-    fuzz) run_fuzz ;;
-    *) echo "unknown build: $build" >&2; exit 2 ;;
+for stage in "${stages[@]}"; do
+  case $stage in
+    normal) stage_build_and_test normal -DPAIROHM_WERROR=ON ;;
+    address) stage_build_and_test address -DPAIROHM_SANITIZER=address ;;
+    thread) stage_build_and_test thread -DPAIROHM_SANITIZER=thread ;;
+    clang) stage_build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DPAIROHM_WERROR=ON ;;
+    lint) stage_lint ;;
+    aarch64 | armhf) stage_cross "$stage" ;;
+    fuzz) stage_fuzz ;;
   esac
 done
 
-echo "tests: $passed passed, 0 failed"
+echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped ($((SECONDS - started)) s)"
