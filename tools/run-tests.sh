@@ -20,7 +20,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_stages=(normal address thread clang lint aarch64 armhf fuzz)
-stages=("${@:-${all_stages[@]}}")
+default_stages=(normal address thread fuzz)
+stages=("${@:-${default_stages[@]}}")
 for stage in "${stages[@]}"; do
   [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "unknown stage: $stage (one of: ${all_stages[*]})" >&2; exit 2; }
 done
