@@ -1,0 +1,24 @@
+# A Debian package of what `cmake --install` puts in place, made from the
+# build folder with `cpack -G DEB`: pairohm_<version>_<arch>.deb with the
+# stripped program in /usr/bin and the compressed manual page.
+set(CPACK_PACKAGE_NAME pairohm)
+set(CPACK_PACKAGE_VENDOR "PAIROHM developers")
+set(CPACK_PACKAGE_CONTACT "PAIROHM developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pairs of standard resistor values for a resistance that is not one")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A full-screen text-mode utility for electronics work. Type a resistance that is not a standard part "
+  "value, the tolerance window you need and the tolerances of the two parts you will fit; PAIROHM lists "
+  "every pair of standard resistor values (E12 plus 3.6, 5.1 and 6.2, 0.1 ohms to 8.2 megohms) that, in "
+  "parallel or in series, gives a nominal value inside the window, page by page, with the worst-case "
+  "deviations of the pair. It needs a UTF-8 terminal of at least 80 x 24.")
+list(JOIN CPACK_PACKAGE_DESCRIPTION "" CPACK_PACKAGE_DESCRIPTION)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The run-time dependencies are read off the binary by dpkg-shlibdeps (dpkg-dev).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
