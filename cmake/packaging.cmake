@@ -15,7 +15,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "the window, page by page, with the worst-case deviations of the pair.\n"
   "It needs a UTF-8 terminal of at least 80 x 24.")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
