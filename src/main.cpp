@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "command_line.h"
 #include "console/cell_screen.h"
 #include "console/console.h"
 #include "flow/driver.h"
@@ -31,7 +32,8 @@ void TooBig(std::optional<pairohm::Terminal>& terminal) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const std::optional<int> answered = pairohm::AnswerCommandLine(argc, argv)) return *answered;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Say(STDERR_FILENO, kNotATerminal, sizeof kNotATerminal - 1);
     return 1;

@@ -12,6 +12,7 @@
 #
 #   tools/run-tests.sh              all of them
 #   tools/run-tests.sh normal lint  just those
+#   PAIROHM_JOBS=6 tools/run-tests.sh   at most 6 jobs at a time (default: one per CPU)
 #
 # Each stage prints one line with its time and counts; a failing stage prints
 # what failed in full and the script stops. What a fresh Debian machine lacks
@@ -33,6 +34,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
+command -v groff >/dev/null || need+=(groff-base)  # the manual page's check
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
@@ -65,7 +67,7 @@ if [ ${#need[@]} -gt 0 ]; then
   rm -f "$apt_log"
 fi
 
-jobs=$(nproc)
+jobs=${PAIROHM_JOBS:-$(nproc)}
 total_passed=0 total_failed=0 total_skipped=0
 started=$SECONDS
 
@@ -84,12 +86,15 @@ fail_with() {
 }
 
 # Configures and builds one tree quietly; the log is shown only on failure.
+# A tree with tests must have them all: a missing GoogleTest stops the
+# configure instead of leaving the tests out.
 build_tree() {
   local stage=$1 dir=$2
   shift 2
   local log=$dir.build.log
   mkdir -p "$dir"
-  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" && cmake --build "$dir" -j "$jobs"; } \
+  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_REQUIRE_TESTS=ON "$@" &&
+    cmake --build "$dir" -j "$jobs"; } \
     >"$log" 2>&1; then
     fail_with "$stage" "$log"
   fi

@@ -1,0 +1,225 @@
+// The real program's command line, run without a terminal (pipes on all
+// three sides, as in `pairohm --help | less`) and on a pseudo-terminal that
+// must be left exactly as it was.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "flow/driver.h"
+#include "search/program_data.h"
+#include "support/virtual_terminal.h"
+
+namespace pairohm::e2e {
+namespace {
+
+const std::string kProgram = PAIROHM_BINARY;
+const std::string kVersionLine = "pairohm " PAIROHM_VERSION "\n";
+
+struct Finished {
+  int status = -1;  // the exit status, or -1 when the program did not exit
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Starts the program with these arguments; standard input, output and error
+// are the given descriptors, or pipes where they are -1 (input then reads an
+// empty pipe). Output and error are read in full before the status is taken.
+Finished Spawn(const std::vector<std::string>& args, int in = -1, int out = -1, int err = -1) {
+  int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
+  if (in < 0 && pipe(inPipe) == 0) in = inPipe[0];
+  if (out < 0 && pipe(outPipe) == 0) out = outPipe[1];
+  if (err < 0 && pipe(errPipe) == 0) err = errPipe[1];
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  for (const int fd : {inPipe[1], outPipe[0], errPipe[0]})
+    if (fd >= 0) posix_spawn_file_actions_addclose(&actions, fd);
+  std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  for (const int fd : {inPipe[0], inPipe[1], outPipe[1], errPipe[1]})
+    if (fd >= 0) close(fd);
+  Finished run;
+  if (outPipe[0] >= 0) run.out = ReadAll(outPipe[0]);
+  if (errPipe[0] >= 0) run.err = ReadAll(errPipe[0]);
+  for (const int fd : {outPipe[0], errPipe[0]})
+    if (fd >= 0) close(fd);
+  if (spawned != 0) return run;
+  // A program that took the terminal instead of answering would wait for keys
+  // for ever: it is stopped after ten seconds and counts as no exit.
+  int status = 0;
+  pid_t waited = 0;
+  for (int tries = 0; tries < 1000 && (waited = waitpid(pid, &status, WNOHANG)) == 0; ++tries) usleep(10'000);
+  if (waited == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  } else if (waited == pid && WIFEXITED(status)) {
+    run.status = WEXITSTATUS(status);
+  }
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
+  const Finished help = Spawn({"--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: pairohm", 0), 0u) << help.out;
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-h"}, help.out},
+      {{"--version", "--help"}, help.out},
+      {{"--help", "-h"}, help.out},
+      {{"--version"}, kVersionLine},
+      {{"--version", "--version"}, kVersionLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : ""));
+    const Finished run = Spawn(c.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// The usage is plain ASCII that fits an 80-column terminal or pager, names
+// the keys that end and go on, and gives the ranges the value prompts show.
+TEST(CommandLine, UsageFitsEightyColumnsAndGivesThePromptsRanges) {
+  const std::string usage = Spawn({"--help"}).out;
+  for (const std::string& line : Lines(usage)) {
+    EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << line;
+  }
+  for (const char* word : {"F10", "ESC", "SPACE", "Ctrl+C", "Enter", "Backspace", "80 columns", "24 rows", "UTF-8",
+                           "ESCDELAY", "TERM=dumb", "--version"})
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+
+  // The four prompts as the program draws them, through to the last one.
+  VirtualTerminal vt;
+  vt.Press(CharKey(' ')).Press(CharKey(' ')).Type("1234\r1\r1\r");
+  ResetProgramData();
+  ASSERT_EQ(vt.Run([] { RunProgram(); }), VirtualTerminal::Outcome::kWaitingForInput);
+  for (const int row : {10, 12, 14, 16}) {
+    const std::string prompt = TrimmedRow(vt.Screen(), row);
+    const std::size_t open = prompt.find('('), close = prompt.find(')');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << prompt;
+    std::string range = prompt.substr(open + 1, close - open - 1);  // "0.5 to 16400000 Ω"
+    if (const std::size_t ohm = range.find("Ω"); ohm != std::string::npos) range.replace(ohm, strlen("Ω"), "ohms");
+    EXPECT_NE(usage.find(range), std::string::npos) << "row " << row << ": " << range;
+  }
+}
+
+// Anything else is refused on standard error with one line that names it
+// and points to --help, exit status 2, and nothing on standard output. Bytes
+// that a terminal would act on are shown, not sent.
+TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // how the refused argument appears in the message
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "'--bogus'"},
+      {{"resistor"}, "'resistor'"},
+      {{"-"}, "'-'"},
+      {{""}, "''"},
+      {{"--HELP"}, "'--HELP'"},
+      {{"-hv"}, "'-hv'"},
+      {{"--help=yes"}, "'--help=yes'"},
+      {{"--help", "--bogus"}, "'--bogus'"},
+      {{"--version", "x"}, "'x'"},
+      {{"\x1b[2J\x1b[31mred\a"}, "'\\x1b[2J\\x1b[31mred\\x07'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const Finished run = Spawn(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("pairohm --help"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  }
+}
+
+// `pairohm --help > /dev/full`: the lost usage is an error, not a success.
+TEST(CommandLine, AnOutputThatCannotBeWrittenIsAnError) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  for (const char* arg : {"--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    const Finished run = Spawn({arg}, -1, full);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+  }
+  close(full);
+}
+
+// On a real terminal the answers are plain lines: the modes stay as they
+// were and not one control sequence arrives.
+TEST(CommandLine, OnATerminalTheModesAndScreenAreLeftAlone) {
+  for (const char* arg : {"--bogus", "--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios before{}, after{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    const Finished run = Spawn({arg}, slave, slave, slave);
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    close(slave);
+    const std::string shown = ReadAll(master);  // ends with EIO once the slave is closed
+    close(master);
+    EXPECT_EQ(run.status, std::string(arg) == "--bogus" ? 2 : 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\a'), std::string::npos) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace pairohm::e2e
