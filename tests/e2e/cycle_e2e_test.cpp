@@ -2,7 +2,7 @@
 // same key presses played in-process on the virtual terminal: what the user
 // sees must be what the program drew, cell for cell. The pages themselves
 // are checked against their worked values in the search and driver tests;
-// the rows the text of the program gives are also compared literally here.
+// a few rows worked out by hand are also compared literally here.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,7 +59,7 @@ Rows ExpectedScreen(const std::vector<Key>& typed, bool& ended) {
 struct Step {
   const char* what;
   std::vector<Key> keys;
-  // Rows the text of the program gives for this screen: (row, text).
+  // Rows of this screen worked out by hand: (row, characters).
   std::vector<std::pair<int, std::string>> literalRows;
 };
 

@@ -34,8 +34,8 @@ using Outcome = VirtualTerminal::Outcome;
 
 constexpr std::size_t kPerPage = 15;
 
-// A result the text names: its place among the pass's results (0: anywhere)
-// and the line, or the start of it.
+// A result worked out by hand for a case: its place among the pass's results
+// (0: anywhere) and the line, or the start of it.
 struct Listed {
   std::size_t position;
   std::string_view line;
