@@ -1,4 +1,6 @@
-// Helpers for comparing whole screens in the flow tests.
+// Assertions on whole screens of the virtual terminal: the characters of
+// every row against the expected rows, and the attributes of a block of
+// cells.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,46 +9,22 @@
 #include <vector>
 
 #include "console/cell_screen.h"
-#include "support/rule_line.h"
+#include "support/row_diff.h"
+#include "support/screens.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm {
 
-// Rows 1 to 8 of the about screen: the text and the prompt's rule.
-inline std::vector<std::string> AboutText() {
-  return {
-      "About PAIROHM :",
-      "",
-      "This program iterates the value of an unstandard resistor using serial and",
-      "parallel combinations of standard resistor values. Simply give the value of the",
-      "unstandard resister and the tolerance within which the iteration is required.",
-      "The program also requires the tolerance of the resistors that it will use to",
-      "iterate the combination. Use F10 to exit to DOS.",
-      Rule(),
-  };
-}
-
-// The whole about screen with its bar on row 24.
-inline std::vector<std::string> AboutScreen(const std::string& bar) {
-  std::vector<std::string> rows = AboutText();
-  rows.resize(23);
-  rows.push_back(bar);
-  return rows;
-}
-
-// Compares every row's text (UTF-8, padded to 80) and reports the rows that
+// Every row's characters (UTF-8, trailing blanks removed) against the
+// expected rows from the top, rows not given blank; reports the rows that
 // differ.
 inline testing::AssertionResult ScreenTextIs(const CellScreen& screen, std::vector<std::string> expected) {
   expected.resize(CellScreen::kRows);
-  std::string differences;
-  for (int r = 1; r <= CellScreen::kRows; ++r) {
-    const std::string actual = TrimmedRow(screen, r);
-    if (actual != expected[r - 1]) {
-      differences += "\n  row " + std::to_string(r) + ": \"" + actual + "\"\n   want: \"" + expected[r - 1] + "\"";
-    }
-  }
+  std::vector<std::string> actual;
+  for (int r = 1; r <= CellScreen::kRows; ++r) actual.push_back(TrimmedRow(screen, r));
+  const std::string differences = RowDifferences(expected, actual);
   if (differences.empty()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << differences;
+  return testing::AssertionFailure() << "\n" << differences;
 }
 
 // Every cell of rows first..last, columns left..right, has the attribute.
