@@ -9,6 +9,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "support/keys.h"
+#include "support/recorded_quit.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm {
@@ -183,12 +184,6 @@ TEST(ReadNumber, BreakDuringTheKeyWaitEndsWithoutClearing) {
   EXPECT_EQ(outcome, Outcome::kEnded);
   EXPECT_EQ(value, -99);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 10), "Value? 12");
-}
-
-int quitCalls = 0;
-void RecordQuit() {
-  ++quitCalls;
-  EndProgram();
 }
 
 TEST(ReadNumber, ArmedF10IsConsumedAndNeverRunsTheHandler) {
