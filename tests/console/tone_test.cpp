@@ -44,6 +44,7 @@ class HeldTones : public Platform {
     std::unique_lock lock(mutex_);
     frequencies_.push_back(frequency);
     changed_.wait_for(lock, std::chrono::minutes(1), [this] { return released_; });
+    released_ = true;  // only the first tone is held
   }
   void StopTone() override {
     std::lock_guard lock(mutex_);
