@@ -1,3 +1,11 @@
+// The console core, src/console/: the 80x25 cell screen and its operations
+// (cell_screen, screen, cp437), the keyboard queue with the key trap and the
+// break key (keyboard), the tone queue (tone), and the start, stop and end of
+// a run (session). Open it for what a screen operation, a key press or a tone
+// does. It knows no operating system: it presents to, and is woken by, a
+// Platform (platform.h). It includes nothing outside this folder; the
+// numbers, the terminal and every room above stand on it.
+//
 // The console as the program sees it: one screen, one keyboard, one tone
 // queue, and one way to end.
 //

@@ -1,3 +1,10 @@
+// The flow, src/flow/: what the user meets, in order: the title and about
+// screens (screens), the value prompts (value_entry), the continue prompt
+// (continue_prompt) and the cycle per resistor (driver, this header). Open
+// it for the order of the screens and the prompts. It is the top room: it
+// stands on the search and everything below, and only main.cpp and the
+// tests include it (the search, the continue prompt alone).
+//
 // The program: the title screen once, then one cycle per resistor, for ever.
 #pragma once
 

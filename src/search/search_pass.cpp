@@ -26,7 +26,7 @@ constexpr std::string_view kNoMoreText = "No more combinations found !";
 // it looks at the next candidate.
 void CountAcceptedPair() {
   CheckEvents();
-  N = N + 1;
+  N = static_cast<std::int16_t>(N + 1);
   CheckEvents();
   if (N == ResultsPerPage) {
     CheckEvents();

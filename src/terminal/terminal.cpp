@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction and sigset_t are POSIX, not in <csignal>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -166,7 +166,7 @@ struct Terminal::State {
 // terminal has been taken, so a key read sooner would be lost. Type-ahead
 // waits in the terminal until then.
 void Terminal::State::TakeOver() {
-  frame.reserve(64 * 1024);  // a full repaint of 80x25 glyphs fits many times over
+  frame.reserve(std::size_t{64} * 1024);  // a full repaint of 80x25 glyphs fits many times over
   if (tcgetattr(in, &saved) < 0) ThrowSystemError("tcgetattr");
 
   int fds[2];

@@ -1,3 +1,10 @@
+// The operating-system terminal, src/terminal/: termios modes, signals and
+// the key reader thread (terminal), the cells turned into escape sequences
+// (terminal_render) and bytes turned into keys (key_decoder). Open it for
+// what reaches a real terminal or comes from one. It is the only folder of
+// src/ that includes system headers (main.cpp aside); it stands on the
+// console core only, and only main.cpp and the tests include it.
+//
 // The console on a real terminal (xterm and its kin, the Linux console, tmux,
 // over SSH): the screen presented as a diff with one write per flush, keys
 // read by a thread of its own, signals turned into the console's events.

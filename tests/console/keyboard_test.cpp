@@ -120,22 +120,60 @@ TEST_F(KeyTrapTest, KeysOutsideTheTrapRangeAreFatal) {
   }
 }
 
+// The bursts of NoPressIsLostWhileTheFlagIsRecomputed: the one asked for,
+// the one whose first handler run has begun, the one the presser has seen
+// begin, and the last one fully pressed.
+std::atomic<int> burstStarted{0}, burstEntered{0}, burstSeen{0}, burstFinished{0};
+
+// The first run of a burst holds on until the presser knows it runs, so that
+// the presser's second press can be timed from the run's end.
+void SignallingHandler() {
+  ++handlerRuns;
+  const int burst = burstStarted.load();
+  if (burstEntered.load() == burst) return;
+  burstEntered.store(burst);
+  while (burstSeen.load() != burst) std::this_thread::yield();
+}
+
+// A press from another thread may arrive at any moment of a handler run,
+// also while the event flag is worked out again as the run ends; only the
+// last press of a burst can show a loss, since a later one raises the flag
+// anew. Each burst is a press that starts a run and a second press some
+// hundred nanoseconds after the run's end, a little later each burst, so
+// that the second lands before, within and after the end of the run. Then
+// the boundary checks must leave nothing pending: re-arming the trap works
+// the flag out again from what is pending, and must find no press that the
+// flag had lost.
 TEST_F(KeyTrapTest, NoPressIsLostWhileTheFlagIsRecomputed) {
+  burstStarted = burstEntered = burstSeen = burstFinished = 0;
   vt.Run([] {
-    SetKeyHandler(10, CountingHandler);
+    SetKeyHandler(10, SignallingHandler);
     EnableKey(10);
-    std::atomic<bool> done{false};
-    std::thread presser([&done] {
-      for (int i = 0; i < 20000; ++i) NoteKeyPress(kF10);
-      done = true;
+    constexpr int kBursts = 20000;
+    std::thread presser([] {
+      for (int burst = 1; burst <= kBursts; ++burst) {
+        while (burstStarted.load() != burst) std::this_thread::yield();
+        NoteKeyPress(kF10);
+        while (burstEntered.load() != burst) std::this_thread::yield();
+        burstSeen.store(burst);
+        for (std::atomic<int> spin = 0; spin.load(std::memory_order_relaxed) < burst % 200;) spin.fetch_add(1);
+        NoteKeyPress(kF10);
+        burstFinished.store(burst);
+      }
     });
-    while (!done) CheckEvents();
+    int lost = 0;
+    for (int burst = 1; burst <= kBursts; ++burst) {
+      burstStarted.store(burst);
+      while (burstFinished.load() != burst) CheckEvents();
+      CheckEvents();  // the last press, when it came while the handler ran
+      const int runs = handlerRuns;
+      EnableKey(10);
+      CheckEvents();
+      if (handlerRuns != runs) ++lost;
+    }
     presser.join();
-    const int before = handlerRuns;
-    CheckEvents();  // a press after the last run must still be pending
-    CheckEvents();
-    EXPECT_GE(handlerRuns, 1);
-    EXPECT_LE(handlerRuns - before, 1);
+    EXPECT_EQ(lost, 0) << "bursts whose last press waited with the flag down";
+    EXPECT_GE(handlerRuns, kBursts);
     EXPECT_EQ(PollKey(), KeyValue{});
   });
 }

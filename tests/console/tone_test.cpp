@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "support/virtual_terminal.h"
@@ -11,6 +16,60 @@ namespace pairohm {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A platform whose first tone keeps sounding until the test releases it, so
+// that what happens while a tone sounds does not depend on how fast the
+// machine is. Every later tone lasts its real length. The hold gives way by
+// itself after a minute, so that a Beep that wrongly waits for its tone ends
+// in a failure rather than a hang.
+class HeldTones : public Platform {
+ public:
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  int Stopped() {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+  std::vector<int> Frequencies() {
+    std::lock_guard lock(mutex_);
+    return frequencies_;
+  }
+
+  void Present(const CellScreen&, bool) override {}
+  void WaitForInput() override {}
+  void StartTone(int frequency) override {
+    std::unique_lock lock(mutex_);
+    frequencies_.push_back(frequency);
+    changed_.wait_for(lock, std::chrono::minutes(1), [this] { return released_; });
+    released_ = true;  // only the first tone is held
+  }
+  void StopTone() override {
+    std::lock_guard lock(mutex_);
+    ++stopped_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  int stopped_ = 0;
+  std::vector<int> frequencies_;
+};
+
+// Runs a routine with the console on `platform`, as a virtual terminal run
+// does: to its return or to the end of the program, every queued tone heard.
+void RunOn(Platform& platform, const std::function<void()>& routine) {
+  ConsoleStart(platform);
+  try {
+    routine();
+  } catch (const ProgramEnd&) {
+  }
+  WaitForTones();
+  ConsoleStop();
+}
 
 TEST(Tone, LengthIsRoundedToAThirtySecondOfATick) {
   const double tick = kClockTickSeconds;
@@ -25,7 +84,8 @@ TEST(Tone, LengthIsRoundedToAThirtySecondOfATick) {
 
 TEST(Tone, OutOfRangeArgumentsAreFatal) {
   const std::pair<double, double> bad[] = {{36, 1}, {32768, 1}, {3000, -1}, {3000, 67108865}};
-  for (auto [frequency, duration] : bad) {
+  for (const auto& arguments : bad) {
+    const double frequency = arguments.first, duration = arguments.second;
     SCOPED_TRACE(testing::Message() << frequency << " Hz, " << duration << " ticks");
     VirtualTerminal vt;
     EXPECT_EQ(vt.Run([=] { Beep(frequency, duration); }), VirtualTerminal::Outcome::kEnded);
@@ -35,19 +95,21 @@ TEST(Tone, OutOfRangeArgumentsAreFatal) {
 }
 
 TEST(Tone, BeepReturnsAtOnceAndTheEndWaitsForIt) {
-  VirtualTerminal vt;
-  vt.TonesInRealTime(true);
-  Clock::duration beepCall{}, total{};
+  HeldTones platform;
+  Clock::duration total{};
+  bool soundingWhenBeepReturned = false;
   const auto start = Clock::now();
-  vt.Run([&] {
-    Beep(3000, 2);  // about 110 ms
-    beepCall = Clock::now() - start;
+  RunOn(platform, [&] {
+    Beep(3000, 2);  // about 110 ms once it sounds
+    soundingWhenBeepReturned = platform.Stopped() == 0;
+    platform.Release();
     EndProgram();
   });
   total = Clock::now() - start;
-  EXPECT_LT(beepCall, std::chrono::milliseconds(50));
+  EXPECT_TRUE(soundingWhenBeepReturned) << "Beep waited for its tone";
+  EXPECT_EQ(platform.Stopped(), 1) << "the end came before the tone had finished";
   EXPECT_GE(total, std::chrono::milliseconds(100));
-  EXPECT_EQ(vt.Tones(), std::vector<int>{3000});
+  EXPECT_EQ(platform.Frequencies(), std::vector<int>{3000});
 }
 
 TEST(Tone, QueuedTonesPlayInOrderEvenPastThirtyTwo) {
@@ -66,21 +128,30 @@ TEST(Tone, QueuedTonesPlayInOrderEvenPastThirtyTwo) {
 // 32 tones may wait behind the one that sounds; the next Beep waits until a
 // tone has finished.
 TEST(Tone, ABeepWaitsOnlyWhenThirtyTwoAreWaiting) {
-  VirtualTerminal vt;
-  vt.TonesInRealTime(true);
-  Clock::duration queued{}, waited{};
-  const auto outcome = vt.Run([&] {
+  HeldTones platform;
+  Clock::duration waited{};
+  bool soundingWhenQueued = false, finishedWhenWaited = false;
+  std::thread releaser;
+  RunOn(platform, [&] {
     const auto start = Clock::now();
-    Beep(1000, 4);  // about 220 ms
+    Beep(1000, 4);  // about 220 ms once it sounds
     for (int i = 0; i < 32; ++i) Beep(2000, 1.0 / 32);
-    queued = Clock::now() - start;
+    soundingWhenQueued = platform.Stopped() == 0;
+    // The first tone ends only some time after the next Beep has begun
+    // to wait.
+    releaser = std::thread([&platform] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      platform.Release();
+    });
     Beep(2000, 1.0 / 32);
+    finishedWhenWaited = platform.Stopped() >= 1;
     waited = Clock::now() - start;
   });
-  EXPECT_EQ(outcome, VirtualTerminal::Outcome::kReturned);
-  EXPECT_LT(queued, std::chrono::milliseconds(150));
+  releaser.join();
+  EXPECT_TRUE(soundingWhenQueued) << "one of the first 33 Beeps waited for a tone";
+  EXPECT_TRUE(finishedWhenWaited) << "the 34th Beep did not wait for a tone to finish";
   EXPECT_GE(waited, std::chrono::milliseconds(200));
-  EXPECT_EQ(vt.Tones().size(), 34u);
+  EXPECT_EQ(platform.Frequencies().size(), 34u);
 }
 
 TEST(Tone, DurationZeroDropsTheQueue) {

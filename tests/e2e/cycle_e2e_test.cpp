@@ -2,7 +2,7 @@
 // same key presses played in-process on the virtual terminal: what the user
 // sees must be what the program drew, cell for cell. The pages themselves
 // are checked against their worked values in the search and driver tests;
-// the rows the text of the program gives are also compared literally here.
+// a few rows worked out by hand are also compared literally here.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +12,8 @@
 #include "console/keyboard.h"
 #include "flow/driver.h"
 #include "search/program_data.h"
-#include "support/rule_line.h"
+#include "support/keys.h"
+#include "support/screens.h"
 #include "support/virtual_terminal.h"
 #include "tmux_pane.h"
 
@@ -21,34 +22,13 @@ namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
 
-// tmux's name of a key, and the key value the program reads for it.
-struct Key {
-  std::string tmuxName;
-  KeyValue value;
-};
-
-std::vector<Key> Keys(std::initializer_list<std::string> names) {
-  std::vector<Key> keys;
-  for (const std::string& name : names) {
-    if (name == "Space") {
-      keys.push_back({name, CharKey(' ')});
-    } else if (name == "Enter") {
-      keys.push_back({name, CharKey('\r')});
-    } else if (name == "BSpace") {
-      keys.push_back({name, CharKey(8)});
-    } else if (name == "F10") {
-      keys.push_back({name, ExtendedKey(68)});
-    } else {
-      for (char c : name) keys.push_back({std::string(1, c), CharKey(static_cast<unsigned char>(c))});
-    }
-  }
-  return keys;
-}
+// Presses by tmux's names, or typed; see support/keys.h.
+std::vector<NamedKey> Keys(std::initializer_list<std::string_view> parts) { return NamedKeys(parts); }
 
 // The screen the program shows after these presses, drawn in-process.
-Rows ExpectedScreen(const std::vector<Key>& typed, bool& ended) {
+Rows ExpectedScreen(const std::vector<NamedKey>& typed, bool& ended) {
   VirtualTerminal vt;
-  for (const Key& key : typed) vt.Press(key.value);
+  for (const NamedKey& key : typed) vt.Press(key.value);
   ResetProgramData();
   ended = vt.Run([] { RunProgram(); }) == VirtualTerminal::Outcome::kEnded;
   Rows rows;
@@ -58,8 +38,8 @@ Rows ExpectedScreen(const std::vector<Key>& typed, bool& ended) {
 
 struct Step {
   const char* what;
-  std::vector<Key> keys;
-  // Rows the text of the program gives for this screen: (row, text).
+  std::vector<NamedKey> keys;
+  // Rows of this screen worked out by hand: (row, characters).
   std::vector<std::pair<int, std::string>> literalRows;
 };
 
@@ -71,9 +51,9 @@ class CycleE2e : public testing::Test {
     for (const Step& step : steps) {
       SCOPED_TRACE(step.what);
       std::vector<std::string> names;
-      for (const Key& key : step.keys) {
+      for (const NamedKey& key : step.keys) {
         typed_.push_back(key);
-        names.push_back(key.tmuxName);
+        names.push_back(key.name);
       }
       if (!names.empty()) pane_.SendKeys(names);
       bool ended = false;
@@ -90,12 +70,12 @@ class CycleE2e : public testing::Test {
   }
 
   TmuxPane pane_{kProgram};
-  std::vector<Key> typed_;  // every key sent so far
+  std::vector<NamedKey> typed_;  // every key sent so far
 };
 
 TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
   Play({
-      {"title", {}, {{24, " Press any key to start"}}},
+      {"title", {}, {{24, TitleScreen()[23]}}},
       {"about screen", Keys({"F10"}), {{1, "About PAIROHM :"}, {8, Rule()}}},
       {"first prompt", Keys({"Space"}), {{10, "Resistor (0.5 to 16400000 Ω)"}, {24, ""}}},
       {"a value out of range is asked again on its row",
@@ -108,11 +88,11 @@ TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
        Keys({"1", "Enter", "1", "Enter", "1", "Enter"}),
        {{2, "Required Ω =      134.00 Ω ;  1.00 %   (From       132.66 Ω  to       135.34 Ω)"},
         {5, "Resistor1      Resister2     Parallel combination             Tolerance (%)"},
-        {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
+        {24, PromptBar("for SERIAL combinations")}}},
       {"the serial page of 134 Ω",
        Keys({"Space"}),
        {{5, "Resistor1      Resister2       Serial combination             Tolerance (%)"},
-        {24, " Press spacebar for another resistor iteration or <F10> to quit."}}},
+        {24, PromptBar("for another resistor iteration")}}},
       {"the about screen again", Keys({"Space"}), {{1, "About PAIROHM :"}}},
       {"the second resistor, parallel",
        Keys({"Space", "1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"}),
@@ -136,7 +116,7 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
       {"about screen", Keys({"Space"}), {}},
       {"the first of four parallel pages of 1000 Ω",
        Keys({"Space", "1000", "Enter", "5", "Enter", "1", "Enter", "1", "Enter"}),
-       {{23, Rule()}, {24, " Press spacebar for more combinations or <F10> to quit."}}},
+       {{23, Rule()}, {24, PromptBar("for more combinations")}}},
   });
   const auto colours = pane_.CaptureColours();
   ASSERT_EQ(colours.size(), 25u);
@@ -146,9 +126,7 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
   Play({
       {"second page", Keys({"Space"}), {{23, Rule()}}},
       {"third page", Keys({"Space"}), {{23, Rule()}}},
-      {"last page of five",
-       Keys({"Space"}),
-       {{13, Rule()}, {14, ""}, {24, " Press spacebar for SERIAL combinations or <F10> to quit."}}},
+      {"last page of five", Keys({"Space"}), {{13, Rule()}, {14, ""}, {24, PromptBar("for SERIAL combinations")}}},
       {"ESC ends", Keys({"\x1b"}), {{1, ""}}},
   });
 }

@@ -18,7 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "support/rule_line.h"
+#include "support/screens.h"
+#include "support/utf8.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
@@ -26,32 +27,8 @@ namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
 
-const std::string kBoxIndent(13, ' ');
-
-const Rows kTitleScreen = ScreenOf({
-    {3, kBoxIndent + "╔════════════════════════════════════════════════════╗"},
-    {4, kBoxIndent + "║                                                    ║"},
-    {5, kBoxIndent + "║      █▀▀▀█ ▄▀▀▀▄  ▀█▀  █▀▀▀█ ▄▀▀▀▄ █   █ █▄ ▄█     ║"},
-    {6, kBoxIndent + "║      █▄▄▄█ █▄▄▄█   █   █▄▄▄▀ █   █ █▄▄▄█ █ ▀ █     ║"},
-    {7, kBoxIndent + "║      █     █   █   █   █  ▀▄ █   █ █   █ █   █     ║"},
-    {8, kBoxIndent + "║      ▀     ▀   ▀  ▀▀▀  ▀   ▀  ▀▀▀  ▀   ▀ ▀   ▀     ║"},
-    {9, kBoxIndent + "║                                                    ║"},
-    {10, kBoxIndent + "║ Standard resistor pairs, in parallel and in series ║"},
-    {11, kBoxIndent + "╚════════════════════════════════════════════════════╝"},
-    {24, " Press any key to start"},
-});
-
-const Rows kAboutScreen = ScreenOf({
-    {1, "About PAIROHM :"},
-    {3, "This program iterates the value of an unstandard resistor using serial and"},
-    {4, "parallel combinations of standard resistor values. Simply give the value of the"},
-    {5, "unstandard resister and the tolerance within which the iteration is required."},
-    {6, "The program also requires the tolerance of the resistors that it will use to"},
-    {7, "iterate the combination. Use F10 to exit to DOS."},
-    {8, Rule()},
-    {24, " Press spacebar to continue or <F10> to quit."},
-});
-
+const Rows kTitleScreen = TitleScreen();
+const Rows kAboutScreen = AboutScreen();
 const Rows kBlankScreen = ScreenOf({});
 
 constexpr int kNormal[2] = {37, 40};  // 7 on 0
@@ -137,12 +114,12 @@ TEST_F(ProgramE2e, TypicalRoadOfOneResistorLeadsBackToTheAboutScreen) {
   ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω)")));
   EXPECT_EQ(Pane().Format("#{cursor_flag}"), "1") << "the cursor is shown while a number is typed";
   Pane().SendKeys({"1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"});
-  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for SERIAL combinations or <F10> to quit.")))
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for SERIAL combinations"))))
       << DescribeDifference({}, Pane().LastCapture());
   EXPECT_TRUE(ShowsRow("Required Ω =     1234.00 Ω ;  1.00 %")(Pane().LastCapture()));
   EXPECT_EQ(Pane().Format("#{cursor_flag}"), "0");
   Pane().SendKeys({"Space"});
-  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for another resistor iteration or <F10> to quit.")));
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for another resistor iteration"))));
   Pane().SendKeys({"Space"});
   ExpectScreen(kAboutScreen);
   Pane().SendKeys({"Escape"});
@@ -244,14 +221,14 @@ TEST_F(ProgramE2e, HostileBurstsChangeOnlyWhatKeysDo) {
   Pane().SendKeys({"Escape"});
   ExpectScreen(valueEntry);
   Pane().SendKeys({"1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"});
-  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for SERIAL combinations or <F10> to quit.")));
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for SERIAL combinations"))));
 
   const Rows page = Pane().LastCapture();
   Pane().SendBytes(HostileBurst(4));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(Pane().Capture(), page) << DescribeDifference(page, Pane().LastCapture());
   Pane().SendKeys({"Space"});
-  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(" Press spacebar for another resistor iteration or <F10> to quit.")));
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for another resistor iteration"))));
   Pane().SendKeys({"Escape"});
   ExpectGivenBack();
   ExpectScreen(kBlankScreen);
@@ -321,15 +298,7 @@ TEST_F(ProgramE2e, ResizeRepaintsWhatFits) {
   Rows small;
   for (int r = 0; r < 20; ++r) {
     // Cut to 60 characters (not bytes): the rule is made of 3-byte glyphs.
-    std::string row;
-    int characters = 0;
-    for (std::size_t i = 0; i < kAboutScreen[r].size() && characters < 60; ++characters) {
-      std::size_t next = i + 1;
-      while (next < kAboutScreen[r].size() && (static_cast<unsigned char>(kAboutScreen[r][next]) & 0xC0) == 0x80)
-        ++next;
-      row += kAboutScreen[r].substr(i, next - i);
-      i = next;
-    }
+    std::string row = FirstCharacters(kAboutScreen[r], 60);
     row.erase(row.find_last_not_of(' ') + 1);
     small.push_back(row);
   }

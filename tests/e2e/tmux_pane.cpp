@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/row_diff.h"
+#include "support/utf8.h"
+
 namespace pairohm::e2e {
 
 namespace {
@@ -171,9 +174,8 @@ std::vector<std::vector<CellColours>> TmuxPane::CaptureColours() {
         i = end + 1;
         continue;
       }
-      // One cell per UTF-8 character: skip the continuation bytes.
-      ++i;
-      while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
+      // One cell per UTF-8 character.
+      i = CharacterEnd(line, i);
       row.push_back(current);
     }
     screen.push_back(row);
@@ -259,15 +261,6 @@ Rows ScreenOf(std::initializer_list<std::pair<int, std::string>> rows, int heigh
   return screen;
 }
 
-std::string DescribeDifference(const Rows& expected, const Rows& actual) {
-  std::ostringstream out;
-  const std::size_t n = std::max(expected.size(), actual.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string e = i < expected.size() ? expected[i] : "<none>";
-    const std::string a = i < actual.size() ? actual[i] : "<none>";
-    if (e != a) out << "row " << i + 1 << "\n  expected: [" << e << "]\n  actual:   [" << a << "]\n";
-  }
-  return out.str();
-}
+std::string DescribeDifference(const Rows& expected, const Rows& actual) { return RowDifferences(expected, actual); }
 
 }  // namespace pairohm::e2e

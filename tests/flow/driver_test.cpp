@@ -6,45 +6,31 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "screen_expectations.h"
 #include "search/program_data.h"
+#include "support/keys.h"
+#include "support/screen_expectations.h"
 
 namespace pairohm {
 namespace {
 
 using Outcome = VirtualTerminal::Outcome;
 
-const KeyValue kF10 = ExtendedKey(68);
-const KeyValue kSpace = CharKey(' ');
-const KeyValue kEsc = CharKey(27);
+const std::string k1234Window = "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)";
 
-std::vector<std::string> Header(const std::string& mode) {
-  return {
-      Rule(),
-      "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)",
-      Rule(),
-      "",
-      "Resistor1      Resister2     " + mode + " combination             Tolerance (%)",
-      "(± 1.00%)      (± 1.00%)                                  min   nominal   max",
-      Rule(),
-  };
-}
+std::vector<std::string> Header(bool parallel) { return PageHeader(k1234Window, parallel, "1.00", "1.00"); }
 
 // The program from its start, driven by a script of key presses.
 class DriverTest : public testing::Test {
  public:
   void SetUp() override { ResetProgramData(); }
 
-  DriverTest& Keys(std::initializer_list<KeyValue> keys) {
-    for (const KeyValue& key : keys) vt.Press(key);
-    return *this;
-  }
-  DriverTest& Type(std::string_view text) {
-    vt.Type(text);
+  // Key names from the table, or text typed a byte at a time.
+  DriverTest& Press(std::initializer_list<std::string_view> parts) {
+    for (const KeyValue& key : Keys(parts)) vt.Press(key);
     return *this;
   }
   // Title, about screen, and the request 1234 Ω, 1 %, 1 %, 1 %.
-  DriverTest& FirstRequest() { return Keys({kF10, kSpace}).Type("1234\r1\r1\r1\r"); }
+  DriverTest& FirstRequest() { return Press({"F10", "Space", "1234\r1\r1\r1\r"}); }
 
   Outcome Run() {
     return vt.Run([] { RunProgram(); });
@@ -54,13 +40,13 @@ class DriverTest : public testing::Test {
 };
 
 TEST_F(DriverTest, F10AtTheTitleLeadsToTheAboutScreen) {
-  Keys({kF10});
+  Press({"F10"});
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
-  EXPECT_TRUE(ScreenTextIs(vt.Screen(), AboutScreen(" Press spacebar to continue or <F10> to quit.")));
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), AboutScreen()));
 }
 
 TEST_F(DriverTest, ValuePromptsAppearUnderTheAboutText) {
-  Keys({CharKey('q'), kSpace}).Type("1234\r1\r");
+  Press({"q", "Space", "1234\r1\r"});
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
   std::vector<std::string> expected = AboutText();
   expected.resize(25);
@@ -76,31 +62,31 @@ TEST_F(DriverTest, ValuePromptsAppearUnderTheAboutText) {
 TEST_F(DriverTest, ParallelPassThenSerialPassThenTheAboutScreenAgain) {
   FirstRequest();
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
-  std::vector<std::string> parallel = Header("Parallel");
+  std::vector<std::string> parallel = Header(true);
   parallel.push_back("  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58");
   parallel.push_back("  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80");
   parallel.push_back(Rule());
-  parallel.resize(23);
-  parallel.push_back(" Press spacebar for SERIAL combinations or <F10> to quit.");
+  parallel = ScreenFromTop(parallel);
+  parallel[23] = PromptBar("for SERIAL combinations");
   EXPECT_TRUE(ScreenTextIs(vt.Screen(), parallel));
 
-  vt.Press(kSpace);
+  Press({"Space"});
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
   const CellScreen& serial = vt.Screen();
-  for (int row = 1; row <= 7; ++row) EXPECT_EQ(TrimmedRow(serial, row), Header("  Serial")[row - 1]) << row;
+  for (int row = 1; row <= 7; ++row) EXPECT_EQ(TrimmedRow(serial, row), Header(false)[row - 1]) << row;
   EXPECT_EQ(TrimmedRow(serial, 8), "620.0 Ω    +   620.0 Ω              1240.00 Ω            -0.52   +0.49   +1.49");
   EXPECT_EQ(TrimmedRow(serial, 12), "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92");
   EXPECT_NE(TrimmedRow(serial, 14), "");
   EXPECT_EQ(TrimmedRow(serial, 15), Rule());
-  EXPECT_EQ(TrimmedRow(serial, 24), " Press spacebar for another resistor iteration or <F10> to quit.");
+  EXPECT_EQ(TrimmedRow(serial, 24), PromptBar("for another resistor iteration"));
 
-  vt.Press(kSpace);
+  Press({"Space"});
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 1), "About PAIROHM :");
-  EXPECT_EQ(TrimmedRow(vt.Screen(), 24), " Press spacebar to continue or <F10> to quit.");
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 24), AboutBar());
 
   // The next resistor is asked from scratch: all four prompts again.
-  vt.Press(kSpace).Type("1250\r4\r1\r");
+  Press({"Space", "1250\r4\r1\r"});
   EXPECT_EQ(Run(), Outcome::kWaitingForInput);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 14), "Tolerance of R1 (0.25 to 5 %) 1");
   EXPECT_EQ(TrimmedRow(vt.Screen(), 16), "Tolerance of R2 (0.25 to 5 %)");
@@ -109,7 +95,7 @@ TEST_F(DriverTest, ParallelPassThenSerialPassThenTheAboutScreenAgain) {
 }
 
 TEST_F(DriverTest, F10WhileTypingEndsAfterEnterWithTheScreenCleared) {
-  Keys({kF10, kSpace, CharKey('1'), CharKey('2'), kF10, CharKey('3'), CharKey('\r')});
+  Press({"F10", "Space", "12", "F10", "3", "Enter"});
   EXPECT_EQ(Run(), Outcome::kEnded);
   EXPECT_EQ(R, 123.0f);
   EXPECT_TRUE(ScreenTextIs(vt.Screen(), {}));
@@ -121,11 +107,11 @@ TEST_F(DriverTest, EscAtEveryPromptClearsAndEnds) {
   for (const char* stop : stops) {
     SCOPED_TRACE(stop);
     VirtualTerminal escaping = vt;  // the script so far, then ESC
-    escaping.Press(kEsc);
+    escaping.Press(Key("Escape"));
     EXPECT_EQ(escaping.Run([] { RunProgram(); }), Outcome::kEnded);
     EXPECT_TRUE(ScreenTextIs(escaping.Screen(), {}));
     EXPECT_TRUE(AttributeIs(escaping.Screen(), 1, 25, 1, 80, 7));
-    vt.Press(kSpace);
+    Press({"Space"});
   }
 }
 
@@ -134,7 +120,7 @@ TEST_F(DriverTest, BreakEndsWithoutClearing) {
   EXPECT_EQ(Run(), Outcome::kEnded);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 8),
             "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58");
-  EXPECT_EQ(TrimmedRow(vt.Screen(), 24), " Press spacebar for SERIAL combinations or <F10> to quit.");
+  EXPECT_EQ(TrimmedRow(vt.Screen(), 24), PromptBar("for SERIAL combinations"));
 }
 
 }  // namespace

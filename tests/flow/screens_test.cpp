@@ -7,48 +7,22 @@
 #include "console/screen.h"
 #include "flow/continue_prompt.h"
 #include "flow/driver.h"
-#include "screen_expectations.h"
+#include "support/keys.h"
+#include "support/screen_expectations.h"
 
 namespace pairohm {
 namespace {
 
 using Outcome = VirtualTerminal::Outcome;
 
-const std::vector<std::string> kTitleScreen = {
-    "",
-    "",
-    "             ╔════════════════════════════════════════════════════╗",
-    "             ║                                                    ║",
-    "             ║      █▀▀▀█ ▄▀▀▀▄  ▀█▀  █▀▀▀█ ▄▀▀▀▄ █   █ █▄ ▄█     ║",
-    "             ║      █▄▄▄█ █▄▄▄█   █   █▄▄▄▀ █   █ █▄▄▄█ █ ▀ █     ║",
-    "             ║      █     █   █   █   █  ▀▄ █   █ █   █ █   █     ║",
-    "             ║      ▀     ▀   ▀  ▀▀▀  ▀   ▀  ▀▀▀  ▀   ▀ ▀   ▀     ║",
-    "             ║                                                    ║",
-    "             ║ Standard resistor pairs, in parallel and in series ║",
-    "             ╚════════════════════════════════════════════════════╝",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    " Press any key to start",
-};
-
-const std::string kAboutBar = " Press spacebar to continue or <F10> to quit.";
+const std::string kAboutBar = AboutBar();
 
 TEST(TitleScreen, BoxAndBarCellForCell) {
   VirtualTerminal vt;
   CellScreen littered;
   littered.PutText("left over from the shell");
   EXPECT_EQ(vt.Run(ShowTitleScreen, littered), Outcome::kWaitingForInput);
-  EXPECT_TRUE(ScreenTextIs(vt.Screen(), kTitleScreen));
+  EXPECT_TRUE(ScreenTextIs(vt.Screen(), TitleScreen()));
   EXPECT_TRUE(AttributeIs(vt.Screen(), 1, 23, 1, 80, 7));
   EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 1, 78, 112));
   EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 79, 80, 7));
@@ -63,22 +37,17 @@ TEST(TitleScreen, BoxAndBarCellForCell) {
 }
 
 TEST(TitleScreen, AnyKeyEndsTheWait) {
-  const KeyValue keys[] = {CharKey(' '), CharKey(27), CharKey('q'), ExtendedKey(scan::kF1 + 9), ExtendedKey(scan::kUp)};
-  for (const KeyValue& key : keys) {
+  for (const KeyValue& key : Keys({"Space", "Escape", "q", "F10", "Up"})) {
     VirtualTerminal vt;
     vt.Press(key);
     EXPECT_EQ(vt.Run(ShowTitleScreen), Outcome::kReturned);
-    EXPECT_TRUE(ScreenTextIs(vt.Screen(), kTitleScreen));
+    EXPECT_TRUE(ScreenTextIs(vt.Screen(), TitleScreen()));
   }
 }
 
 TEST(AboutScreen, TextRuleAndBarThenSpaceReturns) {
   VirtualTerminal vt;
-  vt.Press(CharKey('x'))
-      .Press(CharKey('\r'))
-      .Press(ExtendedKey(scan::kF1))
-      .Press(ExtendedKey(27))
-      .Press(ExtendedKey(32));
+  for (const KeyValue& key : Keys({"x", "Enter", "F1", ExtendedKey(27), ExtendedKey(32)})) vt.Press(key);
   EXPECT_EQ(vt.Run(ShowAboutScreen), Outcome::kWaitingForInput);  // none of those continue
   EXPECT_TRUE(ScreenTextIs(vt.Screen(), AboutScreen(kAboutBar)));
   EXPECT_TRUE(AttributeIs(vt.Screen(), 1, 23, 1, 80, 7));
@@ -87,7 +56,7 @@ TEST(AboutScreen, TextRuleAndBarThenSpaceReturns) {
   EXPECT_EQ(vt.Tones(), std::vector<int>{3000});
 
   VirtualTerminal space;
-  space.Press(CharKey('a')).Press(CharKey(' '));
+  space.Press(CharKey('a')).Press(Key("Space"));
   EXPECT_EQ(space.Run(ShowAboutScreen), Outcome::kReturned);
   EXPECT_TRUE(ScreenTextIs(space.Screen(), AboutScreen(kAboutBar)));
   EXPECT_EQ(space.Screen().Attribute(), 7);
@@ -121,7 +90,7 @@ TEST(AboutScreen, F10IsTakenAtTheNextStepBoundary) {
     SCOPED_TRACE(c.name);
     VirtualTerminal vt;
     CellScreen beforeQuit;
-    vt.PressWhen(c.pressAfter, ExtendedKey(68));
+    vt.PressWhen(c.pressAfter, Key("F10"));
     // Never fires: it keeps a copy of the screen after every output.
     vt.PressWhen(
         [&beforeQuit](const CellScreen& s) {
@@ -142,8 +111,7 @@ TEST(AboutScreen, F10IsTakenAtTheNextStepBoundary) {
 }
 
 TEST(ContinuePrompt, EscAndF10ClearTheScreenAndEnd) {
-  const KeyValue endings[] = {CharKey(27), ExtendedKey(68), ExtendedKey(93), ExtendedKey(103), ExtendedKey(113)};
-  for (const KeyValue& key : endings) {
+  for (const KeyValue& key : Keys({"Escape", "F10", "S-F10", "C-F10", "M-F10"})) {
     SCOPED_TRACE(static_cast<int>(key.back()));
     VirtualTerminal vt;
     vt.Press(CharKey('z')).Press(key);
@@ -164,9 +132,9 @@ TEST(ContinuePrompt, RuleUnderTheCallersTextAndTheBarOnRow24) {
     const char* message;
     std::string bar;
   } cases[] = {
-      {"for more combinations", " Press spacebar for more combinations or <F10> to quit."},
-      {"for SERIAL combinations", " Press spacebar for SERIAL combinations or <F10> to quit."},
-      {"for another resistor iteration", " Press spacebar for another resistor iteration or <F10> to quit."},
+      {"for more combinations", PromptBar("for more combinations")},
+      {"for SERIAL combinations", PromptBar("for SERIAL combinations")},
+      {"for another resistor iteration", PromptBar("for another resistor iteration")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -180,9 +148,8 @@ TEST(ContinuePrompt, RuleUnderTheCallersTextAndTheBarOnRow24) {
       WaitForContinue(c.message);
     }),
               Outcome::kReturned);
-    std::vector<std::string> expected = {"one", "two", Rule()};
-    expected.resize(23);
-    expected.push_back(c.bar);
+    std::vector<std::string> expected = ScreenFromTop({"one", "two", Rule()});
+    expected[23] = c.bar;
     EXPECT_TRUE(ScreenTextIs(vt.Screen(), expected));
     EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 1, 78, 112));
     EXPECT_TRUE(AttributeIs(vt.Screen(), 24, 24, 79, 80, 7));

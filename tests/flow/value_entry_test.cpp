@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/keyboard.h"
+#include "support/recorded_quit.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm {
@@ -159,12 +160,6 @@ TEST(ReadBoundedValue, RowIsRoundedToNearest) {
   Single result = 0;
   ASSERT_EQ(vt.Run([&] { ReadBoundedValue(kPart2.text, 15.6f, kPart2.low, kPart2.high, result); }), Outcome::kReturned);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 16), "Tolerance of R2 (0.25 to 5 %) 3");
-}
-
-int quitCalls = 0;
-void RecordQuit() {
-  ++quitCalls;
-  EndProgram();
 }
 
 // An entry with the F10 trap armed, as it is after the title screen.

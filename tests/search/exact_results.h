@@ -2,7 +2,7 @@
 // program: exact rational arithmetic on the decimal standard values and the
 // decimal request, rounded once for display. Where the program's single
 // precision could decide otherwise (a stored bound, the 120 Ω value one
-// unit above 120), the tests state the rows of the text literally instead.
+// unit above 120), the tests give the rows worked out by hand instead.
 #pragma once
 
 #include <string>

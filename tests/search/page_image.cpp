@@ -1,9 +1,11 @@
 #include "page_image.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "exact_results.h"
-#include "support/rule_line.h"
+#include "support/row_diff.h"
+#include "support/screens.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm::testing_support {
@@ -54,39 +56,25 @@ PageImage ImageOf(const CellScreen& screen) {
 
 ::testing::AssertionResult SameScreen(const CellScreen& actual, const PageImage& expected) {
   const PageImage seen = ImageOf(actual);
-  std::string differences;
-  for (int r = 0; r < CellScreen::kRows; ++r) {
-    const std::string row = std::to_string(r + 1);
-    if (seen.rows[r] != expected.rows[r]) {
-      differences += "\n  row " + row + ":  \"" + seen.rows[r] + "\"\n   want:  \"" + expected.rows[r] + "\"";
-    }
-    if (seen.attributes[r] != expected.attributes[r]) {
-      differences +=
-          "\n  row " + row + " attributes: " + seen.attributes[r] + "\n              want: " + expected.attributes[r];
-    }
-  }
+  const std::string differences =
+      RowDifferences(expected.rows, seen.rows) + RowDifferences(expected.attributes, seen.attributes, "attributes");
   if (differences.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differences;
+  return ::testing::AssertionFailure() << "\n" << differences;
 }
 
 PageImage ExpectedPage(const PageContent& page) {
   PageImage image;
   image.rows.assign(CellScreen::kRows, "");
   image.attributes.assign(CellScreen::kRows, std::string(80, '.'));
-  image.rows[0] = Rule();
-  image.rows[1] = page.windowRow;
+  const std::vector<std::string> header =
+      PageHeader(page.windowRow, page.parallel, TwoDecimals(page.T1), TwoDecimals(page.T2));
+  std::copy(header.begin(), header.end(), image.rows.begin());
   image.attributes[1] = Span(1, 79, 'W');
-  image.rows[2] = Rule();
-  image.rows[4] = std::string("Resistor1      Resister2     ") + (page.parallel ? "Parallel" : "  Serial") +
-                  " combination             Tolerance (%)";
-  image.rows[5] = "(± " + TwoDecimals(page.T1) + "%)      (± " + TwoDecimals(page.T2) + "%)     " +
-                  std::string(29, ' ') + "min   nominal   max";
-  image.rows[6] = Rule();
   for (std::size_t k = 0; k < page.lines.size(); ++k) image.rows[7 + k] = page.lines[k];
   if (page.endMessage) image.rows[7] = "No more combinations found !";
   if (page.waitingForMore) {
     image.rows[22] = Rule();
-    image.rows[23] = " Press spacebar for more combinations or <F10> to quit.";
+    image.rows[23] = PromptBar("for more combinations");
     image.attributes[23] = Span(1, 78, 'B');
   } else {
     const std::string status = page.parallel ? "ITERATING PARALLEL RESISTORS...." : "ITERATING SERIAL RESISTORS....";

@@ -1,5 +1,6 @@
-// Whole result pages as the tests expect them: the text of every row and the
-// attribute of every cell, built from the rows the text of a case gives.
+// Whole result pages as the tests expect them: the characters of every row
+// and the attribute of every cell, built from a case's window row, part
+// tolerances and result lines.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/cell_screen.h"
@@ -34,8 +36,8 @@ using Outcome = VirtualTerminal::Outcome;
 
 constexpr std::size_t kPerPage = 15;
 
-// A result the text names: its place among the pass's results (0: anywhere)
-// and the line, or the start of it.
+// A result worked out by hand for a case: its place among the pass's results
+// (0: anywhere) and the line, or the start of it.
 struct Listed {
   std::size_t position;
   std::string_view line;
@@ -262,9 +264,16 @@ TEST(PreFilters, StrictBoundsPerMode) {
   }
 }
 
+const PassCase& PassCaseNamed(std::string_view name) {
+  for (const PassCase& c : kPassCases) {
+    if (c.name == name) return c;
+  }
+  throw std::invalid_argument("no pass case is named " + std::string(name));
+}
+
 // The pass of R = 1000 Ω, T = 5 % fills three pages: room for a key pressed
 // at any result.
-const PassCase& kLongPass = kPassCases[8];
+const PassCase& kLongPass = PassCaseNamed("R1000Parallel");
 
 CellScreen screenAtQuit;
 

@@ -1,11 +1,18 @@
+// The test support, tests/support/: the virtual terminal (this header) and
+// the vocabulary every test room shares: the key table (keys.h), the
+// expected screens (screens.h, rule_line.h), the row-diff report
+// (row_diff.h) and the assertions on whole screens (screen_expectations.h),
+// the UTF-8 helper (utf8.h) and an F10 handler that records the quit
+// (recorded_quit.h). Tests and benchmarks link it; the program never does.
+//
 // A terminal for tests: scripted key presses in, cells out.
 //
 // Run executes any routine (or the whole program) in-process with the
 // console on this terminal, playing the script from its start: a test can
 // add presses and run again to see the program one step further. Each
-// scripted press is delivered when the program next waits for input; a press tied to a condition on the screen is
-// delivered in the middle of a step, right after the text output that makes
-// the condition hold. When the program waits and the script has nothing
+// scripted press is delivered when the program next waits for input; a press
+// tied to a condition on the screen is delivered in the middle of a step,
+// right after the text output that makes the condition hold. When the program waits and the script has nothing
 // left, the run stops there, so the screen can be looked at.
 #pragma once
 

@@ -12,6 +12,7 @@
 
 #include "console/cell_screen.h"
 #include "console/cp437.h"
+#include "support/utf8.h"
 
 namespace pairohm {
 namespace {
@@ -31,17 +32,6 @@ Sgr ExpectedSgr(std::uint8_t attribute) {
   const int fg = attribute & 0x0F;
   return {fg < 8 ? 30 + kAnsiOfPc[fg] : 90 + kAnsiOfPc[fg - 8], 40 + kAnsiOfPc[(attribute >> 4) & 7],
           (attribute & 0x80) != 0};
-}
-
-// Decodes one UTF-8 character at `i`; -1 for a malformed one.
-long DecodeUtf8(std::string_view s, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(s[i++]);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + extra > s.size()) return -1;
-  long cp = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  return cp;
 }
 
 // A terminal just capable enough to check what the renderer sends: cursor

@@ -55,14 +55,17 @@ char CharacterOf(const KeyValue& key) { return key.size() == 1 ? key[0] : '\0'; 
 }  // namespace
 
 Extended ReadNumber() {
-  // 1. The cursor shows where typing goes.
+  // The cursor is shown only while a number is typed, where the next
+  // character goes.
   ShowCursor(true);
   std::string line;
   for (;;) {
-    // 2. Wait for a key; a noted break request ends the program here.
+    // A break request noted before or during the wait ends the program here,
+    // before the key is taken.
     WaitForKey();
     const KeyValue key = PollKey();
-    // 3. Handle it.
+    // A wake without a key gives an empty value; keys with no character of
+    // their own (F1, Up) still fill a cell, with a blank.
     if (key.empty()) continue;
     if (key == kEnter) break;
     if (key == kBackspace || key == kLeft) {
@@ -74,7 +77,7 @@ Extended ReadNumber() {
       PutText(std::string_view(&line.back(), 1));
     }
   }
-  // 4. Hide the cursor, end the line, and read the number from it.
+  // The typed line stays on the screen; the cursor moves to the next line.
   ShowCursor(false);
   EndLine();
   return ParseNumber(line).value;

@@ -144,7 +144,7 @@ ParsedNumber ReadDecimalNumber(Cursor& at) {
 }
 
 ParsedNumber ReadRadixNumber(Cursor& at) {
-  // 1. The radix letter.
+  // "&H" hexadecimal, "&O" or "&Q" octal, "&B" binary; "&" alone is octal.
   at.Take('&');
   int radix = 8;
   const char letter = static_cast<char>(at.Peek() & ~0x20);  // upper case
@@ -155,7 +155,7 @@ ParsedNumber ReadRadixNumber(Cursor& at) {
     }
   }
 
-  // 2. The digits, into 64 bits.
+  // The digits, into 64 bits; more than 64 bits is no number.
   const char firstDigit = at.Peek();
   std::uint64_t value = 0;
   bool anyDigit = false;
@@ -170,7 +170,8 @@ ParsedNumber ReadRadixNumber(Cursor& at) {
   }
   if (!anyDigit || overflow) return Result(0, false, at);
 
-  // 3. The suffix.
+  // The suffix: "%" alone; else up to two "&", each widening the signed
+  // reading below, or up to three "?", which make the reading unsigned.
   int ampersands = 0;
   int questionMarks = 0;
   if (!at.Take('%')) {
@@ -178,7 +179,9 @@ ParsedNumber ReadRadixNumber(Cursor& at) {
     while (questionMarks < 3 && ampersands == 0 && at.Take('?')) ++questionMarks;
   }
 
-  // 4. The signed readings of short values.
+  // A value that fits 16 bits (no "&") or 32 bits (fewer than two "&") with
+  // its top bit set reads as that many bits of two's complement, negative;
+  // "?" or a leading 0 keeps it positive.
   constexpr std::uint64_t k16 = std::uint64_t{1} << 16, k32 = std::uint64_t{1} << 32;
   if (questionMarks > 0 && value >= std::uint64_t{1} << 63) return Result(0, false, at);
   if (firstDigit != '0' && questionMarks == 0) {
@@ -186,7 +189,7 @@ ParsedNumber ReadRadixNumber(Cursor& at) {
     if (value >= k16 && value < k32 && (value & 0x80000000) && ampersands < 2) value -= k32;
   }
 
-  // 5. Two's complement of 64 bits.
+  // What is left reads as 64 bits of two's complement.
   return Result(static_cast<Extended>(static_cast<std::int64_t>(value)), true, at);
 }
 
@@ -204,9 +207,8 @@ SeriesReader& Series() {
 
 ParsedNumber ParseNumber(std::string_view text) {
   Cursor at{text};
-  // 1. Leading blanks.
+  // Blanks, tabs and line feeds before the number do not count.
   while (at.Peek() == ' ' || at.Peek() == '\t' || at.Peek() == '\n') ++at.pos;
-  // 2. A radix number or a decimal one.
   if (at.Peek() == '&') return ReadRadixNumber(at);
   return ReadDecimalNumber(at);
 }
@@ -223,18 +225,20 @@ Single StoreEntered(Extended value) {
 
 Extended NextSeriesNumber() {
   SeriesReader& s = Series();
-  // 1. Exhausted.
+  // Reading past the last item is fatal error 4.
   if (s.text[s.pos] == kEndOfText) FatalError(4);
-  // 2. Blanks, and the quoted item that is no number.
+  // Blanks before an item do not count; a quoted item is text, which a
+  // number cannot be read from: fatal error 2.
   while (s.text[s.pos] == ' ' || s.text[s.pos] == '\t') ++s.pos;
   if (s.text[s.pos] == '"') FatalError(2);
-  // 3. The item, up to a comma or CR (consumed) or the end mark (kept).
+  // The item runs to a comma or CR, which is consumed, or to the end mark,
+  // which is kept so that the next read finds the series exhausted.
   const std::size_t start = s.pos;
   while (s.text[s.pos] != ',' && s.text[s.pos] != kCarriageReturn && s.text[s.pos] != kEndOfText) ++s.pos;
   std::string_view item(s.text.data() + start, s.pos - start);
   if (s.text[s.pos] != kEndOfText) ++s.pos;
   while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-  // 4. Convert it.
+  // An empty item reads as 0.
   if (item.empty()) return 0;
   const ParsedNumber number = ParseNumber(item);
   if (!number.isNumber) FatalError(2);

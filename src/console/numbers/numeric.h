@@ -1,3 +1,9 @@
+// The numbers, src/console/numbers/: how values are held and evaluated
+// (numeric, this header), text read as a number (number_parse), values
+// written through masks (masks) and a number typed on a line (line_input).
+// Open it for how a value is stored, read or shown to the last digit. It
+// stands on the console core only.
+//
 // How the program's numbers are held and evaluated.
 //
 // Every resistance, tolerance, bound and deviation is stored as a Single.

@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "support/keys.h"
+#include "support/recorded_quit.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm {
@@ -15,23 +17,9 @@ namespace {
 
 using Outcome = VirtualTerminal::Outcome;
 
-const KeyValue kLeft = ExtendedKey(scan::kLeft);
-const KeyValue kRight = ExtendedKey(scan::kRight);
-const KeyValue kF10 = ExtendedKey(scan::kF1 + 9);
-
-// Key presses: each text typed byte by byte, a two-byte key (0, scan code)
-// pressed as itself.
-std::vector<KeyValue> Keys(std::initializer_list<std::string> parts) {
-  std::vector<KeyValue> keys;
-  for (const std::string& part : parts) {
-    if (part.size() == 2 && part[0] == '\0') {
-      keys.push_back(part);
-    } else {
-      for (char c : part) keys.push_back(CharKey(static_cast<unsigned char>(c)));
-    }
-  }
-  return keys;
-}
+const KeyValue kLeft = Key("Left");
+const KeyValue kRight = Key("Right");
+const KeyValue kF10 = Key("F10");
 
 struct Typing {
   Outcome outcome = Outcome::kReturned;
@@ -196,12 +184,6 @@ TEST(ReadNumber, BreakDuringTheKeyWaitEndsWithoutClearing) {
   EXPECT_EQ(outcome, Outcome::kEnded);
   EXPECT_EQ(value, -99);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 10), "Value? 12");
-}
-
-int quitCalls = 0;
-void RecordQuit() {
-  ++quitCalls;
-  EndProgram();
 }
 
 TEST(ReadNumber, ArmedF10IsConsumedAndNeverRunsTheHandler) {
