@@ -147,11 +147,20 @@ int MoveCursor(int fromRow, int fromColumn, int row, int column, std::string* ou
   }
   if (out) {
     switch (how) {
-      case Horizontal::kNone: break;
-      case Horizontal::kReturn: *out += '\r'; break;
-      case Horizontal::kForward: AppendCsi(*out, column - fromColumn, 'C'); break;
-      case Horizontal::kBack: AppendCsi(*out, fromColumn - column, 'D'); break;
-      case Horizontal::kColumn: AppendCsi(*out, column, 'G'); break;
+      case Horizontal::kNone:
+        break;
+      case Horizontal::kReturn:
+        *out += '\r';
+        break;
+      case Horizontal::kForward:
+        AppendCsi(*out, column - fromColumn, 'C');
+        break;
+      case Horizontal::kBack:
+        AppendCsi(*out, fromColumn - column, 'D');
+        break;
+      case Horizontal::kColumn:
+        AppendCsi(*out, column, 'G');
+        break;
     }
     if (rowStep != 0) AppendCsi(*out, std::abs(rowStep), rowStep < 0 ? 'A' : 'B');
   }
@@ -236,7 +245,11 @@ class RowPainter {
  public:
   RowPainter(const CellScreen& screen, int row, int width, int terminalColumns, bool eraseLine,
              const std::array<bool, CellScreen::kColumns>& repaint, TerminalRenderer::Shown& shown)
-      : screen_(screen), row_(row), width_(width), terminalColumns_(terminalColumns), eraseLine_(eraseLine),
+      : screen_(screen),
+        row_(row),
+        width_(width),
+        terminalColumns_(terminalColumns),
+        eraseLine_(eraseLine),
         shown_(shown) {
     for (int c = 1; c <= width_; ++c) need_[c] = repaint[c - 1];
     next_[width_ + 1] = width_ + 1;
@@ -415,18 +428,25 @@ class RowPainter {
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
       const State& s = it->state;
       switch (s.op) {
-        case Op::kStart: MoveCursor(shown_.row, shown_.column, row_, it->column, &out); break;
-        case Op::kSelect: ChangeAttribute(attributes_[s.fromAttribute], attributes_[it->attribute], &out); break;
+        case Op::kStart:
+          MoveCursor(shown_.row, shown_.column, row_, it->column, &out);
+          break;
+        case Op::kSelect:
+          ChangeAttribute(attributes_[s.fromAttribute], attributes_[it->attribute], &out);
+          break;
         case Op::kWrite:
           out += GlyphUtf8(Target(s.fromColumn).ch);
           shown_.cells[row_ - 1][s.fromColumn - 1] = Target(s.fromColumn);
           break;
-        case Op::kMove: MoveCursor(row_, s.fromColumn, row_, it->column, &out); break;
+        case Op::kMove:
+          MoveCursor(row_, s.fromColumn, row_, it->column, &out);
+          break;
         case Op::kEraseAndMove:
           Erase(s.fromColumn, s.count, out);
           MoveCursor(row_, s.fromColumn, row_, it->column, &out);
           break;
-        case Op::kNone: break;
+        case Op::kNone:
+          break;
       }
     }
     if (end.how == Finish::kEraseCharacters) Erase(end.column, end.count, out);
@@ -447,11 +467,11 @@ class RowPainter {
   TerminalRenderer::Shown& shown_;
   // Indexed by column, 1 to width + 1.
   std::array<bool, CellScreen::kColumns + 2> need_{};
-  std::array<int, CellScreen::kColumns + 2> next_{};  // the first column from here to draw
-  std::array<int, CellScreen::kColumns + 2> last_{};  // the last column up to here to draw
+  std::array<int, CellScreen::kColumns + 2> next_{};                // the first column from here to draw
+  std::array<int, CellScreen::kColumns + 2> last_{};                // the last column up to here to draw
   std::array<std::array<int, CellScreen::kColumns + 2>, 8> run_{};  // cells from here erasable in a background
-  std::vector<int> attributes_;                                       // the first is the one selected now
-  std::vector<int> change_;                                           // SGR lengths between them
+  std::vector<int> attributes_;                                     // the first is the one selected now
+  std::vector<int> change_;                                         // SGR lengths between them
   std::vector<State> states_;
   std::vector<End> ends_;
 };
@@ -512,7 +532,8 @@ void TerminalRenderer::Render(const CellScreen& screen, bool cursorVisible, std:
   }
   std::array<int, 8> byBackground{};
   for (int a = 0; a < 256; ++a) byBackground[Background(a)] += blanks[a];
-  const int background = static_cast<int>(std::max_element(byBackground.begin(), byBackground.end()) - byBackground.begin());
+  const int background =
+      static_cast<int>(std::max_element(byBackground.begin(), byBackground.end()) - byBackground.begin());
   int erasing = shown_.attribute;
   if (erasing < 0 || Background(erasing) != background) {
     erasing = background << 4;

@@ -64,10 +64,10 @@ class TerminalRenderer {
   // What the terminal shows, as far as the renderer knows it.
   struct Shown {
     std::array<std::array<Cell, CellScreen::kColumns>, CellScreen::kRows> cells{};
-    bool known = false;   // cells is what the terminal shows
-    int row = 0;          // the terminal's cursor; 0 when unknown
-    int column = 0;       // 0 when unknown (after a glyph in the last column)
-    int attribute = -1;   // the terminal's SGR attribute; -1 when unknown
+    bool known = false;  // cells is what the terminal shows
+    int row = 0;         // the terminal's cursor; 0 when unknown
+    int column = 0;      // 0 when unknown (after a glyph in the last column)
+    int attribute = -1;  // the terminal's SGR attribute; -1 when unknown
   };
 
  private:
@@ -75,8 +75,7 @@ class TerminalRenderer {
 
   int VisibleRows() const;
   int VisibleColumns() const;
-  void PaintDifference(const CellScreen& screen, Shown& shown, int finalRow, int finalColumn,
-                       std::string& out) const;
+  void PaintDifference(const CellScreen& screen, Shown& shown, int finalRow, int finalColumn, std::string& out) const;
   void BlankOutside(Shown& shown, std::string& out) const;
   bool EraseFitsTheLine() const { return columns_ <= CellScreen::kColumns; }
 
