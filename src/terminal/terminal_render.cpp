@@ -167,6 +167,26 @@ int MoveCursor(int fromRow, int fromColumn, int row, int column, std::string* ou
   return vertical + horizontal;
 }
 
+// The length of the shortest move along a row, by the columns from and to
+// (the from column 0 when unknown): worked out once, since the renderer's
+// planning asks for it at every step.
+struct AlongRowTable {
+  std::array<std::array<std::uint8_t, CellScreen::kColumns + 2>, CellScreen::kColumns + 2> length{};
+  AlongRowTable() {
+    for (int from = 0; from <= CellScreen::kColumns + 1; ++from) {
+      for (int to = 1; to <= CellScreen::kColumns + 1; ++to) {
+        length[from][to] =
+            static_cast<std::uint8_t>(MoveCursor(CellScreen::kRows, from, CellScreen::kRows, to, nullptr));
+      }
+    }
+  }
+};
+
+int MoveAlongRow(int fromColumn, int column) {
+  static const AlongRowTable table;
+  return table.length[fromColumn][column];
+}
+
 // The shortest SGR sequence that turns attribute `from` (-1: unknown) into
 // `to`: the parts that change, or a reset and all of them. Blink is only
 // ever switched off by the reset. Returns its length; appends it if asked.
@@ -256,14 +276,18 @@ class RowPainter {
     for (int c = width_; c >= 1; --c) next_[c] = need_[c] ? c : next_[c + 1];
     last_[0] = 0;
     for (int c = 1; c <= width_; ++c) last_[c] = need_[c] ? c : last_[c - 1];
-    for (int bg = 0; bg < 8; ++bg) {
-      run_[bg][width_ + 1] = 0;
-      for (int c = width_; c >= 1; --c) run_[bg][c] = ErasedWith(Target(c), bg << 4) ? run_[bg][c + 1] + 1 : 0;
-    }
     attributes_.push_back(shown.attribute);
     for (int c = 1; c <= width_; ++c) {
       const int a = Target(c).attr;
       if (std::find(attributes_.begin(), attributes_.end(), a) == attributes_.end()) attributes_.push_back(a);
+    }
+    std::array<bool, 8> done{};
+    for (const int a : attributes_) {
+      if (a < 0 || done[Background(a)]) continue;
+      done[Background(a)] = true;
+      auto& run = run_[Background(a)];
+      run[width_ + 1] = 0;
+      for (int c = width_; c >= 1; --c) run[c] = ErasedWith(Target(c), a) ? run[c + 1] + 1 : 0;
     }
     const std::size_t n = attributes_.size();
     change_.resize(n * n);
@@ -334,14 +358,16 @@ class RowPainter {
   // cells in between need no drawing.
   void MoveOn(int column, int attribute, int base, int from, int to, Op op, int count) {
     for (int d = std::max(from, to - kLandShort); d <= to; ++d) {
-      Relax(d, attribute, base + MoveCursor(row_, column, row_, d, nullptr), op, column, attribute, count);
+      Relax(d, attribute, base + MoveAlongRow(column, d), op, column, attribute, count);
     }
   }
 
   void Plan() {
     const int n = AttributeCount();
     Start();
-    for (int c = 1; c <= width_ + 1; ++c) {
+    // Past the last cell to draw, nothing is gained by going on.
+    const int stop = std::min(width_ + 1, last_[width_] + 1);
+    for (int c = std::max(1, next_[1] - kLandShort); c <= stop; ++c) {
       for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < n; ++i) {
           if (At(c, i).cost >= kNever) continue;
@@ -357,16 +383,26 @@ class RowPainter {
           ends_.push_back({base, width_ < terminalColumns_ ? c : 0, i, Finish::kWritten, 0});
           continue;
         }
+        if (c == stop) {
+          ends_.push_back({base, c, i, Finish::kNothingLeft, 0});
+          continue;
+        }
         const int a = attributes_[i];
+        const Op arrived = At(c, i).op;
         if (DrawnWith(Target(c), a)) Relax(c + 1, i, base + GlyphLength(c), Op::kWrite, c, i);
-        if (!need_[c]) {
+        // A second move is never shorter than going there at once.
+        if (!need_[c] && arrived != Op::kMove && arrived != Op::kEraseAndMove) {
           if (next_[c] > width_) {
             ends_.push_back({base, c, i, Finish::kNothingLeft, 0});
           } else {
             MoveOn(c, i, base, c + 1, next_[c], Op::kMove, 0);
           }
         }
-        if (ErasedWith(Target(c), a)) EraseFrom(c, i, base);
+        // Erasing is tried where a run of such blanks starts, or where the
+        // cursor lands in one: starting it later after writing blanks of the
+        // run is never shorter.
+        const bool inRun = arrived == Op::kWrite && c > 1 && ErasedWith(Target(c - 1), a);
+        if (ErasedWith(Target(c), a) && !inRun) EraseFrom(c, i, base);
       }
     }
   }
@@ -379,8 +415,10 @@ class RowPainter {
     const int lastToDraw = last_[column + run - 1];
     if (lastToDraw < column) return;  // nothing there needs erasing
     const int shortest = lastToDraw - column + 1;
-    for (const int count : {shortest, run, std::min(run, 9)}) {
-      if (count < shortest) continue;
+    const int counts[] = {shortest, run, std::min(run, 9)};
+    for (int k = 0; k < 3; ++k) {
+      const int count = counts[k];
+      if (count < shortest || (k > 0 && count == counts[k - 1]) || (k == 2 && count == shortest)) continue;
       const int cost = base + CsiLength(count, 'X');
       const int after = column + count;
       if (next_[after] > width_) {
