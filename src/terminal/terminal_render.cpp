@@ -300,7 +300,9 @@ class RowPainter {
 
   void Paint(const NextStop& stop, std::string& out) {
     Plan();
-    const End* best = nullptr;
+    // Never empty: any cell can be written once its own attribute is selected.
+    if (ends_.empty()) return;
+    const End* best = &ends_.front();
     int bestCost = kNever;
     for (const End& end : ends_) {
       const int cost = end.cost + CostOnwards(end, stop);
