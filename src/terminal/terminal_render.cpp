@@ -299,7 +299,7 @@ class RowPainter {
   int FirstToDraw() const { return next_[1]; }
 
   void Paint(const NextStop& stop, std::string& out) {
-    Plan();
+    Plan(stop);
     // Never empty: any cell can be written once its own attribute is selected.
     if (ends_.empty()) return;
     const End* best = &ends_.front();
@@ -364,11 +364,14 @@ class RowPainter {
     }
   }
 
-  void Plan() {
+  void Plan(const NextStop& next) {
     const int n = AttributeCount();
     Start();
-    // Past the last cell to draw, nothing is gained by going on.
-    const int stop = std::min(width_ + 1, last_[width_] + 1);
+    // Past the last cell to draw, nothing is gained by going on, unless the
+    // cursor is to end a few cells further on this row: writing those cells
+    // again may be shorter than the move.
+    int stop = std::min(width_ + 1, last_[width_] + 1);
+    if (next.row == row_ && next.column > stop && next.column - stop <= kLandShort) stop = next.column;
     for (int c = std::max(1, next_[1] - kLandShort); c <= stop; ++c) {
       for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < n; ++i) {
