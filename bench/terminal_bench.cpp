@@ -36,7 +36,7 @@ struct Screens {
   CellScreen title = ScreenOf(ShowTitleScreen);
   CellScreen about = ScreenOf(ShowAboutScreen);
   TerminalRenderer showingTitle;  // a renderer whose terminal shows the title
-  TerminalRenderer unknown;       // one that knows nothing: draws every cell
+  TerminalRenderer unknown;       // one that knows nothing: a full repaint
   Screens() {
     std::string out;
     showingTitle.Render(title, false, out);
