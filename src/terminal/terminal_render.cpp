@@ -279,7 +279,9 @@ class RowPainter {
     attributes_.push_back(shown.attribute);
     for (int c = 1; c <= width_; ++c) {
       const int a = Target(c).attr;
-      if (std::find(attributes_.begin(), attributes_.end(), a) == attributes_.end()) attributes_.push_back(a);
+      auto it = std::find(attributes_.begin(), attributes_.end(), a);
+      if (it == attributes_.end()) it = attributes_.insert(it, a);
+      ownAttribute_[c] = static_cast<int>(it - attributes_.begin());
     }
     std::array<bool, 8> done{};
     for (const int a : attributes_) {
@@ -290,9 +292,7 @@ class RowPainter {
       for (int c = width_; c >= 1; --c) run[c] = ErasedWith(Target(c), a) ? run[c + 1] + 1 : 0;
     }
     const std::size_t n = attributes_.size();
-    change_.resize(n * n);
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = 0; j < n; ++j) change_[i * n + j] = ChangeAttribute(attributes_[i], attributes_[j], nullptr);
+    change_.assign(n * n, -1);  // worked out when first needed
     states_.assign((width_ + 2) * n, State{});
   }
 
@@ -338,6 +338,11 @@ class RowPainter {
   const Cell& Target(int column) const { return screen_.At(row_, column); }
   int AttributeCount() const { return static_cast<int>(attributes_.size()); }
   State& At(int column, int attribute) { return states_[column * attributes_.size() + attribute]; }
+  int Change(int from, int to) {
+    int& length = change_[from * attributes_.size() + to];
+    if (length < 0) length = ChangeAttribute(attributes_[from], attributes_[to], nullptr);
+    return length;
+  }
   int GlyphLength(int column) const { return static_cast<int>(GlyphUtf8(Target(column).ch).size()); }
 
   void Relax(int column, int attribute, int cost, Op op, int fromColumn, int fromAttribute, int count = 0) {
@@ -373,12 +378,12 @@ class RowPainter {
     int stop = std::min(width_ + 1, last_[width_] + 1);
     if (next.row == row_ && next.column > stop && next.column - stop <= kLandShort) stop = next.column;
     for (int c = std::max(1, next_[1] - kLandShort); c <= stop; ++c) {
-      for (int pass = 0; pass < 2; ++pass) {
+      // An attribute is selected where a cell needs it: selecting it sooner
+      // costs the same, and a cell's own attribute also erases it.
+      if (c <= width_) {
+        const int j = ownAttribute_[c];
         for (int i = 0; i < n; ++i) {
-          if (At(c, i).cost >= kNever) continue;
-          for (int j = 0; j < n; ++j) {
-            if (j != i && attributes_[j] >= 0) Relax(c, j, At(c, i).cost + change_[i * n + j], Op::kSelect, c, i);
-          }
+          if (i != j && At(c, i).cost < kNever) Relax(c, j, At(c, i).cost + Change(i, j), Op::kSelect, c, i);
         }
       }
       for (int i = 0; i < n; ++i) {
@@ -513,6 +518,7 @@ class RowPainter {
   std::array<int, CellScreen::kColumns + 2> next_{};                // the first column from here to draw
   std::array<int, CellScreen::kColumns + 2> last_{};                // the last column up to here to draw
   std::array<std::array<int, CellScreen::kColumns + 2>, 8> run_{};  // cells from here erasable in a background
+  std::array<int, CellScreen::kColumns + 2> ownAttribute_{};        // the index of each cell\'s attribute
   std::vector<int> attributes_;                                     // the first is the one selected now
   std::vector<int> change_;                                         // SGR lengths between them
   std::vector<State> states_;

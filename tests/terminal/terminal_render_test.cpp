@@ -296,7 +296,7 @@ TEST(TerminalRender, EveryStrategyShowsTheScreen) {
   }
 }
 
-TEST(TerminalRender, DiffIsSmall) {
+TEST(TerminalRender, DiffIsMinimal) {
   CellScreen screen = BlankScreen();
   TerminalRenderer renderer;
   MiniTerminal term(25, 80);
