@@ -296,8 +296,6 @@ class RowPainter {
     states_.assign((width_ + 2) * n, State{});
   }
 
-  int FirstToDraw() const { return next_[1]; }
-
   void Paint(const NextStop& stop, std::string& out) {
     Plan(stop);
     // Never empty: any cell can be written once its own attribute is selected.
@@ -562,76 +560,77 @@ void TerminalRenderer::Render(const CellScreen& screen, bool cursorVisible, std:
   const int finalRow = showCursor ? screen.Row() : 0;
   const int finalColumn = showCursor ? screen.Column() : 0;
 
-  // Drawing over what the terminal shows.
-  Shown drawnOver = shown_;
-  std::string drawn;
-  if (!drawnOver.known) BlankOutside(drawnOver, drawn);
-  PaintDifference(screen, drawnOver, finalRow, finalColumn, drawn);
-
-  // Or erasing the screen first, in the background most of its blanks have
-  // and the attribute selected if it has that background. Tried only when
-  // the cells left to draw after it could come out shorter.
-  std::array<int, 256> blanks{};
-  int cellsLeft = 0;
-  for (int r = 1; r <= VisibleRows(); ++r) {
-    for (int c = 1; c <= VisibleColumns(); ++c) {
-      const Cell& cell = screen.At(r, c);
-      if (IsBlank(cell) && !Blinks(cell.attr)) ++blanks[cell.attr];
-    }
-  }
-  std::array<int, 8> byBackground{};
-  for (int a = 0; a < 256; ++a) byBackground[Background(a)] += blanks[a];
-  const int background =
-      static_cast<int>(std::max_element(byBackground.begin(), byBackground.end()) - byBackground.begin());
-  int erasing = shown_.attribute;
-  if (erasing < 0 || Background(erasing) != background) {
-    erasing = background << 4;
-    for (int a = 0; a < 256; ++a) {
-      if (Background(a) == background && blanks[a] > blanks[erasing]) erasing = a;
-    }
-  }
-  if (Blinks(erasing)) erasing &= 0x7F;
-  for (int r = 1; r <= VisibleRows(); ++r) {
-    for (int c = 1; c <= VisibleColumns(); ++c) cellsLeft += ErasedWith(screen.At(r, c), erasing) ? 0 : 1;
-  }
-  const bool mayBeShorter = static_cast<std::size_t>(cellsLeft + kEraseScreen.size()) < drawn.size();
-
-  Shown next = drawnOver;
-  std::string body = std::move(drawn);
-  if (mayBeShorter) {
-    Shown erasedFirst = shown_;
-    std::string erased;
-    ChangeAttribute(shown_.attribute, erasing, &erased);
-    erased += kEraseScreen;
-    for (auto& row : erasedFirst.cells) row.fill(Cell{' ', static_cast<std::uint8_t>(erasing)});
-    erasedFirst.known = true;
-    erasedFirst.attribute = erasing;
-    erasedFirst.row = erasedFirst.column = 0;  // some terminals take the cursor home, some leave it
-    BlankOutside(erasedFirst, erased);
-    PaintDifference(screen, erasedFirst, finalRow, finalColumn, erased);
-    if (erased.size() < body.size()) {
-      body = std::move(erased);
-      next = erasedFirst;
-    }
-  }
+  // Drawing over what the terminal shows, or erasing the screen first.
+  Shown next = shown_;
+  std::string body;
+  if (!next.known) BlankOutside(next, body);
+  PaintDifference(screen, next, finalRow, finalColumn, body);
+  TryErasingFirst(screen, finalRow, finalColumn, next, body);
   shown_ = next;
 
   if (showCursor) {
-    std::string place;
-    MoveCursor(shown_.row, shown_.column, finalRow, finalColumn, &place);
+    out += body;
+    MoveCursor(shown_.row, shown_.column, finalRow, finalColumn, &out);
     shown_.row = finalRow;
     shown_.column = finalColumn;
-    if (cursorShape_ != CursorShape::kShown) place += kShowCursor;
+    if (cursorShape_ != CursorShape::kShown) out += kShowCursor;
     cursorShape_ = CursorShape::kShown;
-    out += body;
-    out += place;
   } else {
-    // Hidden with the next change of cells, not by a write of its own.
+    // Hidden first, so that it is not seen moving over the changes; and
+    // only with a change of cells, never by a write of its own.
     if (cursorShape_ == CursorShape::kUnknown || (cursorShape_ == CursorShape::kShown && !body.empty())) {
       out += kHideCursor;
       cursorShape_ = CursorShape::kHidden;
     }
     out += body;
+  }
+}
+
+// Erasing the whole screen first, in the background most of the screen's
+// blanks have (and the attribute selected if it has that background), then
+// drawing what is left: taken instead of `bytes` when shorter. Tried only
+// when the cells left to draw could come out shorter.
+void TerminalRenderer::TryErasingFirst(const CellScreen& screen, int finalRow, int finalColumn, Shown& shown,
+                                       std::string& bytes) const {
+  std::array<int, 256> blanks{};
+  std::array<int, 8> byBackground{};
+  for (int r = 1; r <= VisibleRows(); ++r) {
+    for (int c = 1; c <= VisibleColumns(); ++c) {
+      const Cell& cell = screen.At(r, c);
+      if (IsBlank(cell) && !Blinks(cell.attr)) {
+        ++blanks[cell.attr];
+        ++byBackground[Background(cell.attr)];
+      }
+    }
+  }
+  const int background =
+      static_cast<int>(std::max_element(byBackground.begin(), byBackground.end()) - byBackground.begin());
+  int erasing = shown_.attribute;
+  if (erasing < 0 || Blinks(erasing) || Background(erasing) != background) {
+    erasing = background << 4;
+    for (int a = 0; a < 0x80; ++a) {
+      if (Background(a) == background && blanks[a] > blanks[erasing]) erasing = a;
+    }
+  }
+  std::size_t cellsLeft = kEraseScreen.size();
+  for (int r = 1; r <= VisibleRows(); ++r) {
+    for (int c = 1; c <= VisibleColumns(); ++c) cellsLeft += ErasedWith(screen.At(r, c), erasing) ? 0 : 1;
+  }
+  if (cellsLeft >= bytes.size()) return;
+
+  Shown erased = shown_;
+  std::string erasedBytes;
+  ChangeAttribute(shown_.attribute, erasing, &erasedBytes);
+  erasedBytes += kEraseScreen;
+  for (auto& row : erased.cells) row.fill(Cell{' ', static_cast<std::uint8_t>(erasing)});
+  erased.known = true;
+  erased.attribute = erasing;
+  erased.row = erased.column = 0;  // some terminals take the cursor home, some leave it
+  BlankOutside(erased, erasedBytes);
+  PaintDifference(screen, erased, finalRow, finalColumn, erasedBytes);
+  if (erasedBytes.size() < bytes.size()) {
+    shown = erased;
+    bytes = std::move(erasedBytes);
   }
 }
 

@@ -76,6 +76,7 @@ class TerminalRenderer {
   int VisibleRows() const;
   int VisibleColumns() const;
   void PaintDifference(const CellScreen& screen, Shown& shown, int finalRow, int finalColumn, std::string& out) const;
+  void TryErasingFirst(const CellScreen& screen, int finalRow, int finalColumn, Shown& shown, std::string& bytes) const;
   void BlankOutside(Shown& shown, std::string& out) const;
   bool EraseFitsTheLine() const { return columns_ <= CellScreen::kColumns; }
 
