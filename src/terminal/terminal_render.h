@@ -3,14 +3,23 @@
 //
 // Pure: the renderer only builds bytes, it never writes them, so it is tested
 // without a terminal. It keeps a front buffer (the cells the terminal shows),
-// the terminal's cursor and its current SGR attribute, and sends a cursor
-// move only where the next changed cell is not where the cursor stands and an
-// SGR sequence only where the attribute changes. When a glyph is replaced,
-// its two neighbours in the row are drawn again too (see CellsToRepaint).
+// the terminal's cursor and its current SGR attribute, and sends each frame
+// in as few bytes as it can find: every row that changed is planned cell by
+// cell for the cheapest mix of glyphs, erase runs (erase characters, erase to
+// the end of the line), cursor moves (absolute, column only or relative,
+// carriage return included, or the unchanged cells written again where that
+// is shorter) and SGR changes (only the parts that change), and a whole
+// frame may start by erasing the screen where that comes out shorter.
+// Erased cells take the current background colour, so the attribute is set
+// before an erase. A blank shows no foreground: a space is taken as drawn
+// whatever the foreground it was written in, as long as its background and
+// blink match. When a glyph is replaced, its two neighbours in the row are
+// drawn again too (see CellsToRepaint).
 //
 // The 80x25 screen sits at the top left of the terminal. A smaller terminal
 // shows the part that fits (the terminal runs with auto-wrap off, so nothing
-// wraps); on a larger one the rest is blanked once per full repaint.
+// wraps); on a larger one the rest is blanked in the terminal's own colours
+// once per full repaint, and no erase reaches beyond the screen's cells.
 #pragma once
 
 #include <array>
@@ -43,30 +52,37 @@ class TerminalRenderer {
   // Appends to `out` the bytes that make the terminal show `screen`, with the
   // visible cursor at the screen's cursor when `cursorVisible` (and that cell
   // is on the terminal), hidden otherwise. Nothing is appended when the
-  // terminal already shows exactly this.
+  // terminal already shows exactly this, and nothing either when only the
+  // cursor is to be hidden: that waits for the next frame that changes a
+  // cell, so that no write carries the cursor's shape alone (Enter at a
+  // prompt hides it, and the next prompt shows it again).
   void Render(const CellScreen& screen, bool cursorVisible, std::string& out);
 
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
+
+  // What the terminal shows, as far as the renderer knows it.
+  struct Shown {
+    std::array<std::array<Cell, CellScreen::kColumns>, CellScreen::kRows> cells{};
+    bool known = false;  // cells is what the terminal shows
+    int row = 0;         // the terminal's cursor; 0 when unknown
+    int column = 0;      // 0 when unknown (after a glyph in the last column)
+    int attribute = -1;  // the terminal's SGR attribute; -1 when unknown
+  };
 
  private:
   enum class CursorShape : std::uint8_t { kUnknown, kHidden, kShown };
 
   int VisibleRows() const;
   int VisibleColumns() const;
-  std::array<bool, CellScreen::kColumns> CellsToRepaint(const CellScreen& screen, int row, int columns) const;
-  void BlankOutside(std::string& out);
-  void MoveTo(int row, int column, std::string& out);
-  void Select(std::uint8_t attribute, std::string& out);
-  void PlaceCursor(const CellScreen& screen, bool cursorVisible, std::string& out);
+  void PaintDifference(const CellScreen& screen, Shown& shown, int finalRow, int finalColumn, std::string& out) const;
+  void TryErasingFirst(const CellScreen& screen, int finalRow, int finalColumn, Shown& shown, std::string& bytes) const;
+  void BlankOutside(Shown& shown, std::string& out) const;
+  bool EraseFitsTheLine() const { return columns_ <= CellScreen::kColumns; }
 
-  std::array<std::array<Cell, CellScreen::kColumns>, CellScreen::kRows> front_{};
-  bool known_ = false;  // front_ is what the terminal shows
+  Shown shown_;
   int rows_ = CellScreen::kRows;
   int columns_ = CellScreen::kColumns;
-  int cursorRow_ = 0;  // the terminal's cursor; 0 when unknown
-  int cursorColumn_ = 0;
-  int attribute_ = -1;  // the terminal's SGR attribute; -1 when unknown
   CursorShape cursorShape_ = CursorShape::kUnknown;
 };
 

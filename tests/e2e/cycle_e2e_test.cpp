@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "flow/driver.h"
+#include "pane_output.h"
 #include "search/program_data.h"
 #include "support/keys.h"
+#include "support/mini_terminal.h"
+#include "support/rule_line.h"
 #include "support/screens.h"
 #include "support/virtual_terminal.h"
 #include "tmux_pane.h"
@@ -26,11 +30,12 @@ const std::string kProgram = PAIROHM_BINARY;
 std::vector<NamedKey> Keys(std::initializer_list<std::string_view> parts) { return NamedKeys(parts); }
 
 // The screen the program shows after these presses, drawn in-process.
-Rows ExpectedScreen(const std::vector<NamedKey>& typed, bool& ended) {
+Rows ExpectedScreen(const std::vector<NamedKey>& typed, bool& ended, CellScreen* cells = nullptr) {
   VirtualTerminal vt;
   for (const NamedKey& key : typed) vt.Press(key.value);
   ResetProgramData();
   ended = vt.Run([] { RunProgram(); }) == VirtualTerminal::Outcome::kEnded;
+  if (cells) *cells = vt.Screen();
   Rows rows;
   for (int r = 1; r <= 25; ++r) rows.push_back(TrimmedRow(vt.Screen(), r));
   return rows;
@@ -57,9 +62,16 @@ class CycleE2e : public testing::Test {
       }
       if (!names.empty()) pane_.SendKeys(names);
       bool ended = false;
-      const Rows expected = ExpectedScreen(typed_, ended);
+      CellScreen cells;
+      const Rows expected = ExpectedScreen(typed_, ended, &cells);
       for (const auto& [row, text] : step.literalRows) EXPECT_EQ(expected[row - 1], text) << "row " << row;
       ASSERT_TRUE(pane_.WaitForScreen(expected)) << DescribeDifference(expected, pane_.LastCapture());
+      // At the end the program writes the way back for the shell, not a screen.
+      if (output_ && !ended) {
+        EXPECT_EQ(output_->WaitForModel([&cells](const MiniTerminal& model) { return DifferenceFrom(model, cells); }),
+                  "")
+            << "the program's bytes on the model terminal";
+      }
       if (ended) {
         const std::optional<int> status = pane_.WaitForExit();
         ASSERT_TRUE(status.has_value());
@@ -69,8 +81,19 @@ class CycleE2e : public testing::Test {
     }
   }
 
+  // The colours of the first cell of a row that holds a glyph: a blank shows
+  // no foreground, and tmux reports an erased one with the default.
+  CellColours FirstGlyphColours(int row) {
+    const std::string text = pane_.Capture()[row - 1];
+    std::size_t cell = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] == ' '; ++i) ++cell;
+    return pane_.CaptureColours()[row - 1][cell];
+  }
+
   TmuxPane pane_{kProgram};
   std::vector<NamedKey> typed_;  // every key sent so far
+  // The program's own bytes from some step on, when a test asks for them.
+  std::unique_ptr<PaneOutput> output_;
 };
 
 TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
@@ -121,9 +144,15 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
   const auto colours = pane_.CaptureColours();
   ASSERT_EQ(colours.size(), 25u);
   EXPECT_EQ(colours[1][0], (CellColours{97, 40})) << "row 2 in bright white";
-  EXPECT_EQ(colours[7][0], (CellColours{37, 40})) << "result lines in light grey";
-  EXPECT_EQ(colours[23][0], (CellColours{30, 47})) << "the bar";
+  EXPECT_EQ(FirstGlyphColours(8), (CellColours{37, 40})) << "result lines in light grey";
+  EXPECT_EQ(colours[7][0].background, 40);
+  EXPECT_EQ(FirstGlyphColours(24), (CellColours{30, 47})) << "the bar";
+  EXPECT_EQ(colours[23][0].background, 47);
+  // From here on, every screen also cell for cell and colour for colour as
+  // the program's bytes draw it, from a full repaint on.
+  output_ = std::make_unique<PaneOutput>(pane_);
   Play({
+      {"the first page repainted", {}, {}},
       {"second page", Keys({"Space"}), {{23, Rule()}}},
       {"third page", Keys({"Space"}), {{23, Rule()}}},
       {"last page of five", Keys({"Space"}), {{13, Rule()}, {14, ""}, {24, PromptBar("for SERIAL combinations")}}},

@@ -17,7 +17,11 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "pane_output.h"
+#include "support/mini_terminal.h"
+#include "support/rule_line.h"
 #include "support/screens.h"
 #include "support/utf8.h"
 #include "tmux_pane.h"
@@ -68,19 +72,60 @@ class ProgramE2e : public ::testing::Test {
   std::unique_ptr<TmuxPane> pane_;
 };
 
+// The code points of a row of the pane, one a cell, blanks to 80.
+std::vector<long> CellsOf(const std::string& row) {
+  std::vector<long> cells;
+  for (std::size_t i = 0; i < row.size();) {
+    const auto lead = static_cast<unsigned char>(row[i++]);
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    long cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 0; k < extra && i < row.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(row[i++]) & 0x3F);
+    cells.push_back(cp);
+  }
+  cells.resize(80, ' ');
+  return cells;
+}
+
+// Every cell of the title in its colours: as tmux shows the cells it
+// reports (it leaves off the erased cells at the end of a row, and gives an
+// erased blank the terminal's default foreground, which a blank does not
+// show), and, cell for cell with every blank's background, as the program's
+// own bytes draw it on the model terminal.
 TEST_F(ProgramE2e, TitleScreenCellForCellWithTheBarInItsColours) {
   ExpectScreen(kTitleScreen);
   EXPECT_EQ(Pane().Format("#{cursor_flag}#{wrap_flag}"), "00") << "cursor hidden, auto-wrap off while running";
+  const auto wanted = [](int r, int c) { return r == 24 && c <= 78 ? kBar : kNormal; };
   const auto colours = Pane().CaptureColours();
   ASSERT_EQ(colours.size(), 25u);
   for (int r = 1; r <= 25; ++r) {
-    ASSERT_EQ(colours[r - 1].size(), 80u) << "row " << r;
-    for (int c = 1; c <= 80; ++c) {
-      const int* want = r == 24 && c <= 78 ? kBar : kNormal;
+    ASSERT_LE(colours[r - 1].size(), 80u) << "row " << r;
+    const std::vector<long> cells = CellsOf(kTitleScreen[r - 1]);
+    for (int c = 1; c <= static_cast<int>(colours[r - 1].size()); ++c) {
+      const int* want = wanted(r, c);
       const CellColours got = colours[r - 1][c - 1];
-      ASSERT_EQ(got, (CellColours{want[0], want[1]})) << "cell (" << r << ", " << c << ")";
+      if (cells[c - 1] != ' ') {
+        ASSERT_EQ(got.foreground, want[0]) << "cell (" << r << ", " << c << ")";
+      }
+      ASSERT_EQ(got.background, want[1]) << "cell (" << r << ", " << c << ")";
     }
   }
+  PaneOutput output(Pane());
+  EXPECT_EQ(output.WaitForModel([&wanted](const MiniTerminal& model) -> std::string {
+    if (!model.Faults().empty()) return "fault: " + model.Faults().front();
+    for (int r = 1; r <= 25; ++r) {
+      const std::vector<long> cells = CellsOf(kTitleScreen[r - 1]);
+      for (int c = 1; c <= 80; ++c) {
+        const int* want = wanted(r, c);
+        const MiniTerminal::Cell& got = model.At(r, c);
+        if (got.glyph != cells[c - 1] || got.sgr.background != want[1] || got.sgr.blink ||
+            (cells[c - 1] != ' ' && got.sgr.foreground != want[0])) {
+          return "cell (" + std::to_string(r) + ", " + std::to_string(c) + ")";
+        }
+      }
+    }
+    return "";
+  }),
+            "");
 }
 
 TEST_F(ProgramE2e, AnyKeyLeadsToTheAboutScreen) {

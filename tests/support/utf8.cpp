@@ -14,7 +14,10 @@ long DecodeUtf8(std::string_view text, std::size_t& i) {
   const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
   if (extra < 0 || i + extra > text.size()) return -1;
   long codePoint = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  for (int k = 0; k < extra; ++k) {
+    if (!IsContinuation(text[i])) return -1;
+    codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  }
   return codePoint;
 }
 

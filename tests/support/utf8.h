@@ -9,7 +9,8 @@
 namespace pairohm {
 
 // The code point of the character at `i`, moving `i` past it; -1 for a byte
-// that cannot start a character, or a character cut off by the end.
+// that cannot start a character, a character cut off by the end or one
+// whose continuation bytes are missing (`i` then stops at the odd byte).
 long DecodeUtf8(std::string_view text, std::size_t& i);
 
 // Where the character at `i` ends: past its first byte and the continuation

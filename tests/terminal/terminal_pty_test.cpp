@@ -14,26 +14,13 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "flow/screens.h"
+#include "support/pty.h"
 #include "terminal/terminal.h"
 
 namespace pairohm {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Pty {
-  int master = -1;
-  int slave = -1;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-};
 
 // Reads what the program writes until its prompt bar has arrived, so that
 // the pty's buffer never fills and blocks the program.

@@ -12,158 +12,107 @@
 
 #include "console/cell_screen.h"
 #include "console/cp437.h"
+#include "flow/driver.h"
+#include "search/program_data.h"
+#include "support/mini_terminal.h"
+#include "support/recorded_session.h"
 #include "support/utf8.h"
 
 namespace pairohm {
 namespace {
 
-// ANSI numbers the eight basic colours with red as 1 and blue as 4; the PC
-// the other way round.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Sgr {
-  int foreground = -1;  // -1: the terminal's default
-  int background = -1;
-  bool blink = false;
-  friend bool operator==(const Sgr&, const Sgr&) = default;
-};
-
-Sgr ExpectedSgr(std::uint8_t attribute) {
-  const int fg = attribute & 0x0F;
-  return {fg < 8 ? 30 + kAnsiOfPc[fg] : 90 + kAnsiOfPc[fg - 8], 40 + kAnsiOfPc[(attribute >> 4) & 7],
-          (attribute & 0x80) != 0};
+::testing::AssertionResult ShowsScreen(const MiniTerminal& term, const CellScreen& screen) {
+  const std::string difference = DifferenceFrom(term, screen);
+  if (difference.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << difference;
 }
 
-// A terminal just capable enough to check what the renderer sends: cursor
-// positioning, SGR, erase in line and in display, cursor visibility, and
-// glyphs written with auto-wrap off. Anything else counts as a fault.
-class MiniTerminal {
- public:
-  struct Cell {
-    long glyph = '#';  // what a terminal shows before the program draws
-    Sgr sgr{33, 45, false};
-  };
-
-  MiniTerminal(int rows, int columns) : rows_(rows), columns_(columns), cells_(rows * columns) {}
-
-  void Feed(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1b) {
-        i = Escape(bytes, i + 1);
-        continue;
-      }
-      const long cp = DecodeUtf8(bytes, i);
-      if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
-        faults.push_back("control code " + std::to_string(cp));
-        continue;
-      }
-      if (row_ >= 1 && row_ <= rows_ && column_ >= 1 && column_ <= columns_) CellAt(row_, column_) = {cp, sgr_};
-      if (column_ < columns_) ++column_;
-    }
-  }
-
-  const Cell& At(int row, int column) const { return cells_[(row - 1) * columns_ + column - 1]; }
-  bool cursorShown = true;
-  int Row() const { return row_; }
-  int Column() const { return column_; }
-  std::vector<std::string> faults;
-
- private:
-  Cell& CellAt(int row, int column) { return cells_[(row - 1) * columns_ + column - 1]; }
-
-  std::size_t Escape(std::string_view s, std::size_t i) {
-    if (i >= s.size() || s[i] != '[') {
-      faults.push_back("ESC not followed by [");
-      return i;
-    }
-    ++i;
-    const bool privateMode = i < s.size() && s[i] == '?';
-    if (privateMode) ++i;
-    std::vector<int> params{0};
-    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == ';')) {
-      if (s[i] == ';') {
-        params.push_back(0);
-      } else {
-        params.back() = params.back() * 10 + (s[i] - '0');
-      }
-      ++i;
-    }
-    if (i >= s.size()) {
-      faults.push_back("cut-off sequence");
-      return i;
-    }
-    const char final = s[i++];
-    if (privateMode && params == std::vector<int>{25} && (final == 'h' || final == 'l')) {
-      cursorShown = final == 'h';
-    } else if (privateMode) {
-      faults.push_back(std::string("private mode ") + final);
-    } else if (final == 'H') {
-      row_ = params[0] ? params[0] : 1;
-      column_ = params.size() > 1 && params[1] ? params[1] : 1;
-      if (row_ > rows_ || column_ > columns_) faults.push_back("cursor moved off the terminal");
-    } else if (final == 'm') {
-      for (int p : params) {
-        if (p == 0)
-          sgr_ = Sgr{};
-        else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97))
-          sgr_.foreground = p;
-        else if (p >= 40 && p <= 47)
-          sgr_.background = p;
-        else if (p == 5)
-          sgr_.blink = true;
-        else
-          faults.push_back("SGR " + std::to_string(p));
-      }
-    } else if (final == 'K' && params[0] == 0) {
-      for (int c = column_; c <= columns_; ++c) CellAt(row_, c) = {' ', sgr_};
-    } else if (final == 'J' && params[0] == 0) {
-      for (int c = column_; c <= columns_; ++c) CellAt(row_, c) = {' ', sgr_};
-      for (int r = row_ + 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c) CellAt(r, c) = {' ', sgr_};
-    } else {
-      faults.push_back(std::string("sequence ") + final);
-    }
-    return i;
-  }
-
-  int rows_, columns_;
-  std::vector<Cell> cells_;
-  int row_ = 1, column_ = 1;
-  Sgr sgr_{};
-};
-
-// Every cell of the screen that lies on the terminal shows its glyph in its
-// colours; reports the first cell that does not.
-::testing::AssertionResult ShowsScreen(const MiniTerminal& term, const CellScreen& screen, int rows, int columns) {
-  if (!term.faults.empty()) return ::testing::AssertionFailure() << "fault: " << term.faults.front();
-  for (int r = 1; r <= std::min(rows, CellScreen::kRows); ++r) {
-    for (int c = 1; c <= std::min(columns, CellScreen::kColumns); ++c) {
-      const Cell& want = screen.At(r, c);
-      const MiniTerminal::Cell& got = term.At(r, c);
-      if (got.glyph != static_cast<long>(Cp437ToUnicode(want.ch)) || !(got.sgr == ExpectedSgr(want.attr))) {
-        return ::testing::AssertionFailure()
-               << "cell (" << r << ", " << c << ") shows U+" << std::hex << got.glyph << " for code " << std::dec
-               << int(want.ch) << " attribute " << int(want.attr);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
+void Put(CellScreen& screen, int row, int column, std::uint8_t attribute, std::string_view text) {
+  screen.MoveCursor(row, column);
+  screen.SetAttribute(attribute);
+  screen.PutText(text);
 }
 
+CellScreen BlankScreen(std::uint8_t attribute = 7) {
+  CellScreen screen;
+  screen.SetAttribute(attribute);
+  screen.Clear();
+  return screen;
+}
+
+// Random cells, one in four in a random attribute, one in three a random code.
 CellScreen RandomScreen(std::mt19937& random) {
   CellScreen screen;
   for (int r = 1; r <= CellScreen::kRows; ++r) {
     for (int c = 1; c <= CellScreen::kColumns; ++c) {
       if (r == CellScreen::kRows && c == CellScreen::kColumns) continue;  // would leave a line break pending
-      screen.MoveCursor(r, c);
-      screen.SetAttribute(static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 7));
       const char ch = static_cast<char>(random() % 3 == 0 ? random() : ' ');
-      screen.PutText(std::string_view(&ch, 1));
+      Put(screen, r, c, static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 7), std::string_view(&ch, 1));
     }
   }
   return screen;
+}
+
+// A screen like the program's: rows of text and blank runs in a few
+// attributes, some rows blank, some bars; made from the one before by
+// changing some of its rows, so that the renderer meets long unchanged runs,
+// short gaps, blanks over text and text over blanks.
+CellScreen RandomPage(std::mt19937& random, const CellScreen& before) {
+  static constexpr std::uint8_t kAttributes[] = {0x07, 0x0F, 0x87, 0x70, 0x1E};
+  CellScreen screen = before;
+  if (random() % 8 == 0) screen = BlankScreen(kAttributes[random() % 5]);
+  const int changes = 1 + static_cast<int>(random() % 25);
+  for (int k = 0; k < changes; ++k) {
+    const int row = 1 + static_cast<int>(random() % CellScreen::kRows);
+    const std::uint8_t attribute = kAttributes[random() % 5];
+    switch (random() % 4) {
+      case 0:  // a whole row blank
+        Put(screen, row, 1, attribute, std::string(row == CellScreen::kRows ? 79 : 80, ' '));
+        break;
+      case 1: {  // a run of text or blanks somewhere in it
+        const int column = 1 + static_cast<int>(random() % CellScreen::kColumns);
+        const int length = 1 + static_cast<int>(random() % (CellScreen::kColumns + 1 - column));
+        std::string text(length, ' ');
+        if (random() % 2) {
+          for (char& ch : text) ch = static_cast<char>(random() % 5 == 0 ? ' ' : "a1.\xC4\xDB\xEA"[random() % 6]);
+        }
+        if (row == CellScreen::kRows && column + length - 1 == CellScreen::kColumns) text.pop_back();
+        if (!text.empty()) Put(screen, row, column, attribute, text);
+        break;
+      }
+      case 2: {  // one cell
+        const int column = 1 + static_cast<int>(random() % (row == CellScreen::kRows ? 79 : 80));
+        const char ch = static_cast<char>(random());
+        Put(screen, row, column, attribute, std::string_view(&ch, 1));
+        break;
+      }
+      default:  // the same row in another attribute
+        for (int c = 1; c <= CellScreen::kColumns; ++c) {
+          if (row == CellScreen::kRows && c == CellScreen::kColumns) break;
+          const char ch = static_cast<char>(screen.At(row, c).ch);
+          Put(screen, row, c, attribute, std::string_view(&ch, 1));
+        }
+    }
+  }
+  screen.MoveCursor(1 + static_cast<int>(random() % CellScreen::kRows),
+                    1 + static_cast<int>(random() % CellScreen::kColumns));
+  return screen;
+}
+
+// The final bytes of the CSI sequences in a frame, with 'r' for each
+// carriage return: which sequences it used.
+std::string SequencesOf(std::string_view frame) {
+  std::string finals;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    if (frame[i] == '\r') finals += 'r';
+    if (frame[i] != '\x1b') continue;
+    i += 2;
+    while (i < frame.size() &&
+           (std::isdigit(static_cast<unsigned char>(frame[i])) || frame[i] == ';' || frame[i] == '?'))
+      ++i;
+    if (i < frame.size()) finals += frame[i];
+  }
+  return finals;
 }
 
 std::string Render(TerminalRenderer& renderer, const CellScreen& screen, bool cursorVisible = false) {
@@ -231,126 +180,251 @@ TEST(TerminalRender, FirstRenderDrawsEveryCellAndDiffsFollow) {
   for (int step = 0; step < 20; ++step) {
     const CellScreen screen = RandomScreen(random);
     term.Feed(Render(renderer, screen));
-    ASSERT_TRUE(ShowsScreen(term, screen, 25, 80)) << "after step " << step;
-    EXPECT_FALSE(term.cursorShown);
+    ASSERT_TRUE(ShowsScreen(term, screen)) << "after step " << step;
+    EXPECT_FALSE(term.CursorShown());
+  }
+}
+
+// Screens like the program's, one after the other, with the cursor shown or
+// not: whatever mix of erases, moves and rewrites the renderer picks, the
+// terminal shows exactly the cells, and an unchanged screen costs nothing.
+TEST(TerminalRender, RandomPageSequencesEndAsTheScreen) {
+  std::mt19937 random(1000);
+  for (int run = 0; run < 40; ++run) {
+    TerminalRenderer renderer;
+    MiniTerminal term(25, 80);
+    CellScreen screen = RandomScreen(random);
+    for (int step = 0; step < 30; ++step) {
+      screen = RandomPage(random, screen);
+      const bool cursorVisible = random() % 3 == 0;
+      term.Feed(Render(renderer, screen, cursorVisible));
+      ASSERT_TRUE(ShowsScreen(term, screen)) << "run " << run << " step " << step;
+      if (cursorVisible) {
+        ASSERT_TRUE(term.CursorShown());
+        ASSERT_EQ(term.Row(), screen.Row());
+        ASSERT_EQ(term.Column(), screen.Column());
+      }
+      ASSERT_EQ(Render(renderer, screen, cursorVisible), "") << "the same screen again";
+    }
+  }
+}
+
+// Each way of reaching and drawing cells, against the model: the frame must
+// use the sequence named, and the terminal must show the screen after it.
+TEST(TerminalRender, EveryStrategyShowsTheScreen) {
+  struct Case {
+    const char* name;
+    void (*before)(CellScreen&);
+    void (*after)(CellScreen&);
+    std::string_view sequences;  // in the order sent; 'r' a carriage return
+    std::string_view contains;
+    std::size_t atMostBytes;
+  };
+  const Case cases[] = {
+      {"a row of text blanked: erase to the end of the line",
+       [](CellScreen& s) { Put(s, 5, 1, 7, "some text on the row, long enough that erasing wins"); },
+       [](CellScreen& s) { Put(s, 5, 1, 7, std::string(80, ' ')); }, "rK", "\x1b[K", 10},
+      {"a blank run inside a row: erase characters",
+       [](CellScreen& s) { Put(s, 6, 1, 7, "left part ........................................ right"); },
+       [](CellScreen& s) { Put(s, 6, 11, 7, std::string(40, ' ')); }, "GX", "\x1b[42X", 16},
+      {"a bar blanked takes the bar's background, not the cell after it",
+       [](CellScreen& s) {
+         Put(s, 24, 1, 0x70, " Press spacebar to continue or <F10> to quit." + std::string(34, ' '));
+       },
+       [](CellScreen& s) { Put(s, 24, 1, 0x70, std::string(79, ' ')); }, "rX", "\r\x1b[46X", 16},
+      {"the whole screen cleared: erase the screen",
+       [](CellScreen& s) {
+         for (int r = 1; r <= 20; ++r) Put(s, r, 1, 0x0F, "Row of bright text that goes away");
+       },
+       [](CellScreen& s) { s = BlankScreen(); }, "J", "\x1b[2J", 16},
+      {"a cell on the row below: a relative move", [](CellScreen& s) { Put(s, 10, 40, 7, "x"); },
+       [](CellScreen& s) {
+         Put(s, 10, 40, 7, "xy");
+         Put(s, 11, 41, 7, "z");
+       },
+       "DB", "\x1b[D\x1b[B", 12},
+      {"a far cell on the same row: the column alone", [](CellScreen& s) { Put(s, 12, 2, 7, "a"); },
+       [](CellScreen& s) {
+         Put(s, 12, 1, 7, "b");
+         Put(s, 12, 70, 7, "c");
+       },
+       "rG", "\x1b[70G", 12},
+      {"the start of the next row: carriage return", [](CellScreen& s) { Put(s, 14, 70, 7, "end"); },
+       [](CellScreen& s) {
+         Put(s, 14, 70, 7, "END");
+         Put(s, 15, 1, 7, "start");
+       },
+       "DrB", "\r\x1b[B", 20},
+      {"a gap of one unchanged cell: written again instead of a move",
+       [](CellScreen& s) { Put(s, 16, 1, 7, "abcdef"); }, [](CellScreen& s) { Put(s, 16, 1, 7, "AbCdEf"); }, "r",
+       "\rAbCdEf", 12},
+      {"only the colour of text changes: the parts of SGR that change",
+       [](CellScreen& s) { Put(s, 18, 1, 7, "Required"); }, [](CellScreen& s) { Put(s, 18, 1, 0x0F, "Required"); },
+       "rm", "\x1b[97m", 16},
+      {"the last column, then the next row", [](CellScreen& s) { Put(s, 20, 1, 7, "q"); },
+       [](CellScreen& s) {
+         Put(s, 20, 80, 7, "Z");
+         Put(s, 21, 80, 7, "Y");
+       },
+       "GGB", "\x1b[80G\x1b[B", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellScreen screen = BlankScreen();
+    c.before(screen);
+    TerminalRenderer renderer;
+    MiniTerminal term(25, 80);
+    term.Feed(Render(renderer, screen));
+    ASSERT_TRUE(ShowsScreen(term, screen));
+    c.after(screen);
+    const std::string frame = Render(renderer, screen);
+    term.Feed(frame);
+    EXPECT_TRUE(ShowsScreen(term, screen));
+    EXPECT_EQ(SequencesOf(frame), c.sequences) << "frame: " << testing::PrintToString(frame);
+    EXPECT_NE(frame.find(c.contains), std::string::npos) << "frame: " << testing::PrintToString(frame);
+    EXPECT_LE(frame.size(), c.atMostBytes) << "frame: " << testing::PrintToString(frame);
   }
 }
 
 TEST(TerminalRender, DiffIsMinimal) {
-  CellScreen screen;
-  screen.Clear();
+  CellScreen screen = BlankScreen();
   TerminalRenderer renderer;
-  Render(renderer, screen);
+  MiniTerminal term(25, 80);
+  term.Feed(Render(renderer, screen));
 
   EXPECT_EQ(Render(renderer, screen), "") << "an unchanged screen sends nothing";
 
   screen.MoveCursor(5, 10);
   screen.PutText("x");
-  EXPECT_EQ(Render(renderer, screen), "\x1b[5;10Hx") << "one changed cell: a move and its glyph";
+  std::string frame = Render(renderer, screen);
+  term.Feed(frame);
+  EXPECT_TRUE(ShowsScreen(term, screen));
+  EXPECT_LE(frame.size(), std::string_view("\x1b[5;10Hx").size()) << "one changed cell: a move and its glyph";
+  EXPECT_TRUE(term.Painted(5, 10));
 
   screen.MoveCursor(5, 11);
   screen.PutText("y");
-  EXPECT_EQ(Render(renderer, screen), "y") << "the cursor already stands at the next cell";
+  frame = Render(renderer, screen);
+  EXPECT_EQ(frame, "y") << "the cursor already stands at the next cell";
+  term.Feed(frame);
 
   screen.MoveCursor(24, 1);
   screen.SetColors(0, 7);
   screen.PutText(" Press any key");
   screen.PadToColumn(79);
-  std::string bar(" Press any key");
-  bar.resize(78, ' ');
-  EXPECT_EQ(Render(renderer, screen), "\x1b[24;1H\x1b[0;30;47m" + bar) << "one SGR for a run of one attribute";
-
-  screen.MoveCursor(1, 80);
-  screen.SetColors(7, 0);
-  screen.PutText("a");
-  screen.MoveCursor(2, 1);
-  screen.PutText("b");
-  EXPECT_EQ(Render(renderer, screen), "\x1b[1;80H\x1b[0;37;40ma\x1b[2;1Hb") << "each row is reached by a cursor move";
+  frame = Render(renderer, screen);
+  term.Feed(frame);
+  EXPECT_TRUE(ShowsScreen(term, screen));
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), 'm'), 1) << "one SGR for a run of one attribute";
+  EXPECT_LT(frame.size(), 14u + 20u) << "the bar's blanks are erased, not written one by one";
 
   renderer.Invalidate();
-  MiniTerminal term(25, 80);
-  term.Feed(Render(renderer, screen));
-  EXPECT_TRUE(ShowsScreen(term, screen, 25, 80)) << "a full repaint after Invalidate";
+  MiniTerminal fresh(25, 80);
+  fresh.Feed(Render(renderer, screen));
+  EXPECT_TRUE(ShowsScreen(fresh, screen)) << "a full repaint after Invalidate";
 }
 
 // A glyph replaced by another redraws its neighbours too, so that what a
 // terminal drew outside the old glyph's cell is wiped; a glyph written over a
 // blank does not.
 TEST(TerminalRender, ReplacedGlyphRedrawsItsNeighbours) {
-  CellScreen screen;
-  screen.Clear();
-  screen.MoveCursor(3, 1);
-  screen.PutText(
+  CellScreen screen = BlankScreen();
+  Put(screen, 3, 1, 7,
       "a\xDB"
       "b");  // a █ b
+  Put(screen, 3, 10, 7, "\xDB");
   TerminalRenderer renderer;
-  Render(renderer, screen);
+  MiniTerminal term(25, 80);
+  term.Feed(Render(renderer, screen));
 
-  screen.MoveCursor(3, 2);
-  screen.PutText(" ");
-  EXPECT_EQ(Render(renderer, screen), "\x1b[3;1Ha b") << "the blanked block and both its neighbours";
-
-  screen.MoveCursor(3, 80);
-  screen.PutText("\xDB");
-  EXPECT_EQ(Render(renderer, screen), "\x1b[3;80H\xE2\x96\x88") << "a glyph over a blank: that cell alone";
-  screen.MoveCursor(3, 80);
-  screen.PutText("z");
-  EXPECT_EQ(Render(renderer, screen), "\x1b[3;79H z") << "the last column has one neighbour";
+  struct Case {
+    const char* name;
+    int column;
+    const char* text;
+    std::vector<int> painted;
+    std::vector<int> notPainted;
+  };
+  const Case cases[] = {
+      {"the blanked block and both its neighbours", 2, " ", {1, 2, 3}, {}},
+      {"a block blanked between blanks: the blanks beside it too", 10, " ", {9, 10, 11}, {}},
+      {"a glyph over a blank: that cell alone", 80, "\xDB", {80}, {79}},
+      {"the last column has one neighbour", 80, "z", {79, 80}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(screen, 3, c.column, 7, c.text);
+    term.Feed(Render(renderer, screen));
+    EXPECT_TRUE(ShowsScreen(term, screen));
+    for (int col : c.painted) EXPECT_TRUE(term.Painted(3, col)) << "column " << col;
+    for (int col : c.notPainted) EXPECT_FALSE(term.Painted(3, col)) << "column " << col;
+  }
 }
 
 TEST(TerminalRender, VisibleCursor) {
-  CellScreen screen;
-  screen.Clear();
+  CellScreen screen = BlankScreen();
   screen.MoveCursor(10, 31);
   TerminalRenderer renderer;
   MiniTerminal term(25, 80);
   term.Feed(Render(renderer, screen, true));
-  EXPECT_TRUE(term.cursorShown);
+  EXPECT_TRUE(term.CursorShown());
   EXPECT_EQ(term.Row(), 10);
   EXPECT_EQ(term.Column(), 31);
   EXPECT_EQ(Render(renderer, screen, true), "") << "shown where it already is";
 
-  const std::string hide = Render(renderer, screen, false);
-  EXPECT_EQ(hide, "\x1b[?25l");
+  EXPECT_EQ(Render(renderer, screen, false), "") << "hiding alone waits for the next change";
+  Put(screen, 12, 1, 7, "next prompt");
+  screen.MoveCursor(12, 13);
+  std::string frame = Render(renderer, screen, true);
+  term.Feed(frame);
+  EXPECT_EQ(frame.find("\x1b[?25"), std::string::npos) << "shown again by then: neither hidden nor shown";
+  EXPECT_TRUE(term.CursorShown());
+  EXPECT_EQ(Render(renderer, screen, false), "");
+  Put(screen, 20, 1, 7, "a page");
+  term.Feed(Render(renderer, screen, false));
+  EXPECT_FALSE(term.CursorShown()) << "hidden with the change that followed";
+  EXPECT_TRUE(ShowsScreen(term, screen));
 
   // A 24-row terminal cannot show a cursor on row 25.
   screen.MoveCursor(25, 1);
   renderer.Resize(24, 80);
-  term.Feed(Render(renderer, screen, true));
-  EXPECT_FALSE(term.cursorShown);
+  MiniTerminal small(24, 80);
+  small.Feed(Render(renderer, screen, true));
+  EXPECT_FALSE(small.CursorShown());
 }
 
 TEST(TerminalRender, SizeOfTheTerminal) {
   struct Case {
     int rows, columns;
   };
-  const Case cases[] = {{24, 80}, {20, 40}, {1, 1}, {25, 80}, {30, 100}, {25, 81}, {50, 80}};
+  const Case cases[] = {{24, 80}, {20, 40}, {1, 1}, {25, 80}, {30, 100}, {25, 81}, {50, 80}, {26, 79}};
   std::mt19937 random(25);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.columns));
     TerminalRenderer renderer;
     renderer.Resize(c.rows, c.columns);
     MiniTerminal term(c.rows, c.columns);
-    const CellScreen first = RandomScreen(random);
-    term.Feed(Render(renderer, first));
-    EXPECT_TRUE(ShowsScreen(term, first, c.rows, c.columns));
-    const CellScreen second = RandomScreen(random);
-    term.Feed(Render(renderer, second));
-    EXPECT_TRUE(ShowsScreen(term, second, c.rows, c.columns));
-    // Beyond the screen, a larger terminal is blank in its own colours.
-    for (int r = 1; r <= c.rows; ++r) {
-      for (int col = 1; col <= c.columns; ++col) {
-        if (r <= CellScreen::kRows && col <= CellScreen::kColumns) continue;
-        const MiniTerminal::Cell& cell = term.At(r, col);
-        ASSERT_TRUE(cell.glyph == ' ' && cell.sgr == Sgr{}) << "cell (" << r << ", " << col << ")";
+    // Random cells, then screens whose blanks invite erasing, in several
+    // backgrounds: no erase may reach the cells beyond the screen.
+    std::vector<CellScreen> screens{RandomScreen(random), BlankScreen(0x70), RandomScreen(random)};
+    for (int k = 0; k < 10; ++k) screens.push_back(RandomPage(random, screens.back()));
+    screens.push_back(BlankScreen(0x17));
+    for (const CellScreen& screen : screens) {
+      term.Feed(Render(renderer, screen));
+      ASSERT_TRUE(ShowsScreen(term, screen));
+      // Beyond the screen, a larger terminal is blank in its own colours.
+      for (int r = 1; r <= c.rows; ++r) {
+        for (int col = 1; col <= c.columns; ++col) {
+          if (r <= CellScreen::kRows && col <= CellScreen::kColumns) continue;
+          const MiniTerminal::Cell& cell = term.At(r, col);
+          ASSERT_TRUE(cell.glyph == ' ' && cell.sgr == Sgr{}) << "cell (" << r << ", " << col << ")";
+        }
       }
     }
   }
 }
 
 TEST(TerminalRender, ResizeRepaintsEverything) {
-  CellScreen screen;
-  screen.Clear();
+  CellScreen screen = BlankScreen();
   screen.PutText("hello");
   TerminalRenderer renderer;
   renderer.Resize(25, 80);
@@ -360,7 +434,7 @@ TEST(TerminalRender, ResizeRepaintsEverything) {
   renderer.Resize(30, 90);
   MiniTerminal term(30, 90);  // the old contents are gone or moved
   term.Feed(Render(renderer, screen));
-  EXPECT_TRUE(ShowsScreen(term, screen, 30, 90));
+  EXPECT_TRUE(ShowsScreen(term, screen));
 }
 
 // Every code in every attribute: nothing but ESC sequences and printable
@@ -373,14 +447,63 @@ TEST(TerminalRender, NoControlCodeReachesTheTerminal) {
     CellScreen screen;
     for (int i = 0; i < cells; ++i) {
       const int combination = (first + i) % (256 * 256);
-      screen.MoveCursor(i / CellScreen::kColumns + 1, i % CellScreen::kColumns + 1);
-      screen.SetAttribute(static_cast<std::uint8_t>(combination / 256));
       const char ch = static_cast<char>(combination % 256);
-      screen.PutText(std::string_view(&ch, 1));
+      Put(screen, i / CellScreen::kColumns + 1, i % CellScreen::kColumns + 1,
+          static_cast<std::uint8_t>(combination / 256), std::string_view(&ch, 1));
     }
     term.Feed(Render(renderer, screen));
-    ASSERT_TRUE(ShowsScreen(term, screen, 25, 80)) << "from combination " << first;
+    ASSERT_TRUE(ShowsScreen(term, screen)) << "from combination " << first;
   }
+}
+
+// The session of the terminal measurements against what ncurses 6.4 sent for
+// the same screens (ncursesw, TERM=xterm-256color, erase() and refresh()):
+// no change above 1.25 times that, the digit's echo one byte, the session no
+// more than ncurses in all; every frame shows its screen, and no frame is
+// the cursor's shape alone.
+TEST(TerminalRender, MeasuredSessionWithinTheBytesOfNcurses) {
+  const std::vector<SessionStep> steps = RecordSession(
+      [] {
+        ResetProgramData();
+        RunProgram();
+      },
+      MeasuredSessionKeys());
+  // ncurses' bytes for the step, 0 where it has no figure of its own.
+  const auto ncurses = [&steps](std::size_t i) -> double {
+    const std::string& what = steps[i].what;
+    if (i == 0) return 1022;                // start: the title
+    if (what == "a typed digit") return 1;  // ncurses 35: ours must stay the one byte
+    if (what == "Enter") return i + 1 < steps.size() && steps[i + 1].what.starts_with("SPACE") ? 2455 : 70;
+    if (what == "SPACE: parallel page 2") return 801;
+    if (what == "SPACE: parallel page 3") return 837;
+    if (what == "SPACE: parallel page 4") return 720;
+    if (what == "SPACE: about again") return 857;
+    if (what == "ESC") return 83;
+    return 0;
+  };
+  TerminalRenderer renderer;
+  MiniTerminal term(25, 80);
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i) + ": " + steps[i].what);
+    ASSERT_FALSE(steps[i].frames.empty());
+    std::size_t bytes = 0;
+    for (const PresentedFrame& frame : steps[i].frames) {
+      const std::string out = Render(renderer, frame.screen, frame.cursorVisible);
+      term.Feed(out);
+      ASSERT_TRUE(ShowsScreen(term, frame.screen));
+      EXPECT_TRUE(out.empty() || (out != "\x1b[?25l" && out != "\x1b[?25h")) << "the cursor's shape alone";
+      bytes += out.size();
+    }
+    total += bytes;
+    const double figure = ncurses(i);
+    if (figure == 1) {
+      EXPECT_EQ(bytes, 1u);
+    } else if (figure > 0) {
+      EXPECT_LE(static_cast<double>(bytes), 1.25 * figure);
+    }
+  }
+  EXPECT_LE(total, 9393u);
 }
 
 }  // namespace
