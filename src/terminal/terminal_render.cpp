@@ -471,25 +471,26 @@ class RowPainter {
       column = s.fromColumn;
       attribute = s.fromAttribute;
     }
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
-      const State& s = it->state;
+    std::reverse(taken.begin(), taken.end());  // walked back from the end: put in order
+    for (const auto& step : taken) {
+      const State& s = step.state;
       switch (s.op) {
         case Op::kStart:
-          MoveCursor(shown_.row, shown_.column, row_, it->column, &out);
+          MoveCursor(shown_.row, shown_.column, row_, step.column, &out);
           break;
         case Op::kSelect:
-          ChangeAttribute(attributes_[s.fromAttribute], attributes_[it->attribute], &out);
+          ChangeAttribute(attributes_[s.fromAttribute], attributes_[step.attribute], &out);
           break;
         case Op::kWrite:
           out += GlyphUtf8(Target(s.fromColumn).ch);
           shown_.cells[row_ - 1][s.fromColumn - 1] = Target(s.fromColumn);
           break;
         case Op::kMove:
-          MoveCursor(row_, s.fromColumn, row_, it->column, &out);
+          MoveCursor(row_, s.fromColumn, row_, step.column, &out);
           break;
         case Op::kEraseAndMove:
           Erase(s.fromColumn, s.count, out);
-          MoveCursor(row_, s.fromColumn, row_, it->column, &out);
+          MoveCursor(row_, s.fromColumn, row_, step.column, &out);
           break;
         case Op::kNone:
           break;
