@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -38,7 +38,7 @@ TEST(ParseNumber, TypedLinesGiveTheirValue) {
       {"4.7D3", 4700, true, 5},
       {"4.7e3", 4700, true, 5},
       {"4.7d+3", 4700, true, 6},
-      {"4.7k", 4.7L, true, 3},
+      {"4.7k", Extended(47) / 10, true, 3},
       {"  \t\n12.5", 12.5, true, 8},
       {"1,5", 1, true, 1},
       {"abc", 0, false, 0},
@@ -51,23 +51,23 @@ TEST(ParseNumber, TypedLinesGiveTheirValue) {
       {"1E", 1, true, 2},
       {"1E+", 1, true, 3},
       {"1E2E3", 100, true, 3},
-      {"1e-2", 1 / 100.0L, true, 4},
-      {"1.2.3", 1.2L, true, 3},
+      {"1e-2", Extended(1) / 100, true, 4},
+      {"1.2.3", Extended(12) / 10, true, 3},
       {"1 2", 1, true, 1},
       {"000", 0, true, 3},
       {"-0.000", 0, true, 6},
       {"0E5000", 0, true, 6},
-      {"1E5000", 0x1p127L, false, 6},
-      {"-1E5000", -0x1p127L, false, 7},
+      {"1E5000", 0x1p127, false, 6},
+      {"-1E5000", -0x1p127, false, 7},
       {"1E-5000", 0, false, 7},
-      {"1E99999", 0x1p127L, false, 7},  // the exponent stops growing at 9999
-      {"1234567890123456789", 1234567890123456780.0L, true, 19},
+      {"1E99999", 0x1p127, false, 7},  // the exponent stops growing at 9999
+      {"1234567890123456789", std::int64_t{1234567890123456780}, true, 19},
       // Later digits are dropped, not rounded, but still count.
-      {"1.99999999999999999999", 1.99999999999999999L, true, 22},
-      {"12345678901234567890123E-10", 1234567890123.45678L, true, 27},
-      {"0.000123", 0.000123L, true, 8},
-      {"00.05", 0.05L, true, 5},
-      {"0.09", 0.09L, true, 4},
+      {"1.99999999999999999999", Extended(std::int64_t{199999999999999999}) / 1e17, true, 22},
+      {"12345678901234567890123E-10", Extended(std::int64_t{123456789012345678}) / 100000, true, 27},
+      {"0.000123", Extended(123) / 1000000, true, 8},
+      {"00.05", Extended(5) / 100, true, 5},
+      {"0.09", Extended(9) / 100, true, 4},
       {"-0.5e1", -5, true, 6},
   };
   for (const ParseCase& c : cases) ExpectParses(c);
@@ -77,7 +77,7 @@ TEST(ParseNumber, SignAloneIsMinusZero) {
   const ParsedNumber minus = ParseNumber("-");
   EXPECT_FALSE(minus.isNumber);
   EXPECT_EQ(minus.value, 0);
-  EXPECT_TRUE(std::signbit(minus.value));
+  EXPECT_TRUE(SignBit(minus.value));
   EXPECT_EQ(minus.end, 1u);
 }
 
@@ -89,6 +89,11 @@ TEST(ParseNumber, ZerosAfterThePointLowerTheExponent) {
   EXPECT_EQ(Store(ParseNumber("0.1").value), 0.100000001490116119384765625f);
 }
 
+// The extended numbers nearest to 9 x 10^4931 and 10^-4932 (a denormal), as
+// the x87 unit's own decimal conversion gives them.
+const Extended kNear9E4931 = Extended::FromParts(false, 0x7FFE, 0xC1A83A6539A577B8);
+const Extended kNear1EMinus4932 = Extended::FromParts(false, 0, 0x261247C8F29357F0);
+
 TEST(ParseNumber, DecimalLimits) {
   struct LimitCase {
     const char* text;
@@ -96,22 +101,24 @@ TEST(ParseNumber, DecimalLimits) {
     Extended near;  // expected value, to within a few units of extended
   };
   const LimitCase cases[] = {
-      {"9E4931", true, 9e4931L},    // D = 4932: still a number
-      {"1E4932", false, 0x1p127L},  // D = 4933
-      {"1E-4932", true, 1e-4932L},  // D = -4931: an extended denormal
-      {"1E-4933", true, 0},         // D = -4932, but 10^4933 is beyond extended
-      {"11E-4933", true, 0},       {"0.1E-4932", true, 0}, {"0.01E-4932", false, 0},  // D = -4933
+      {"9E4931", true, kNear9E4931},        // D = 4932: still a number
+      {"1E4932", false, 0x1p127},           // D = 4933
+      {"1E-4932", true, kNear1EMinus4932},  // D = -4931: an extended denormal
+      {"1E-4933", true, 0},                 // D = -4932, but 10^4933 is beyond extended
+      {"11E-4933", true, 0},
+      {"0.1E-4932", true, 0},
+      {"0.01E-4932", false, 0},  // D = -4933
   };
   for (const LimitCase& c : cases) {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearArithmeticFlags();
     const ParsedNumber got = ParseNumber(c.text);
     // Quietly: no power of ten beyond the extended range is formed.
-    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW)) << c.text;
+    EXPECT_FALSE(ArithmeticFlags() & kOverflow) << c.text;
     EXPECT_EQ(got.isNumber, c.isNumber) << c.text;
-    if (c.near == 0 || std::fabs(c.near) == 0x1p127L) {
+    if (c.near == 0 || Abs(c.near) == 0x1p127) {
       EXPECT_EQ(got.value, c.near) << c.text;
     } else {
-      EXPECT_LE(std::fabs(got.value - c.near) / c.near, 1e-18L) << c.text;
+      EXPECT_LE(Abs(got.value - c.near) / c.near, 1e-18) << c.text;
     }
   }
 }
@@ -127,17 +134,17 @@ TEST(ParseNumber, RadixForms) {
       {"&H8000&", 32768, true, 7},
       {"&H8000&&", 32768, true, 8},
       {"&H8000%", -32768, true, 7},
-      {"&H80000000", -2147483648.0L, true, 10},
-      {"&H80000000&", -2147483648.0L, true, 11},
-      {"&H80000000&&", 2147483648.0L, true, 12},
-      {"&H080000000", 2147483648.0L, true, 11},
+      {"&H80000000", -2147483648.0, true, 10},
+      {"&H80000000&", -2147483648.0, true, 11},
+      {"&H80000000&&", 2147483648.0, true, 12},
+      {"&H080000000", 2147483648.0, true, 11},
       {"&HFFFFFFFFFFFFFFFF", -1, true, 18},
       {"&H10000000000000000", 0, false, 19},
       {"&HFFFF?", 65535, true, 7},
       {"&HFFFF???", 65535, true, 9},
       {"&HFFFF????", 65535, true, 9},
       {"&H8000000000000000?", 0, false, 19},
-      {"&H7FFFFFFFFFFFFFFF??", 9223372036854775807.0L, true, 20},
+      {"&H7FFFFFFFFFFFFFFF??", std::int64_t{9223372036854775807}, true, 20},
       {"&O17", 15, true, 4},
       {"&q17", 15, true, 4},
       {"&17", 15, true, 3},
@@ -204,9 +211,9 @@ TEST(StoreEntered, OverRangeEntriesLieOutsideEveryRange) {
       {ParseNumber("1E39").value, kInfinity},
       {ParseNumber("-1E39").value, -kInfinity},
       {ParseNumber("1E4000").value, kInfinity},
-      {0x1.ffffffp127L, kInfinity},   // the midpoint above FLT_MAX rounds up
-      {0x1.fffffefffp127L, FLT_MAX},  // below it, down to FLT_MAX
-      {0x1p127L, 0x1p127f},           // what 1E5000 gives
+      {0x1.ffffffp127, kInfinity},   // the midpoint above FLT_MAX rounds up
+      {0x1.fffffefffp127, FLT_MAX},  // below it, down to FLT_MAX
+      {0x1p127, 0x1p127f},           // what 1E5000 gives
       {ParseNumber("1E-50").value, 0},
       {ParseNumber("4.7").value, 4.69999980926513671875f},
   };
