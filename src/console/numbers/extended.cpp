@@ -47,7 +47,9 @@ void Subtract128(std::uint64_t& hi, std::uint64_t& lo, std::uint64_t bHi, std::u
 }
 
 // hi:lo shifted right by count; every bit shifted out is ORed into the lowest
-// bit ("sticky"), so that rounding still sees that something was there.
+// bit ("sticky"), so that rounding still sees that something was there. All
+// 128 bits are kept: a difference may move up by one place when it is
+// normalized, and then the bit below the last place of the sum decides.
 void ShiftRightJamming128(std::uint64_t& hi, std::uint64_t& lo, std::int64_t count) {
   if (count == 0) return;
   if (count < 64) {
@@ -55,6 +57,9 @@ void ShiftRightJamming128(std::uint64_t& hi, std::uint64_t& lo, std::int64_t cou
     hi >>= count;
   } else if (count == 64) {
     lo = hi | (lo != 0 ? 1 : 0);
+    hi = 0;
+  } else if (count < 128) {
+    lo = hi >> (count - 64) | ((hi << (128 - count) | lo) != 0 ? 1 : 0);
     hi = 0;
   } else {
     lo = (hi | lo) != 0 ? 1 : 0;

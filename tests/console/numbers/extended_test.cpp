@@ -1,0 +1,355 @@
+// The software extended format against the x87 unit, bit for bit.
+//
+// Each test draws its operands from a fixed generator, so that every target
+// sees the same sequence. On x86 every result is compared with the x87
+// unit's, and a digest of the first results is compared with the digest the
+// x87 unit gives, recorded below. Other targets have no x87 unit: there the
+// digest alone shows that the software gives the x87 results.
+#include "console/numbers/numeric.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "console/numbers/number_parse.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+#define PAIROHM_X87_REFERENCE 1
+#else
+#define PAIROHM_X87_REFERENCE 0
+#endif
+
+namespace pairohm {
+namespace {
+
+// Cases compared with the x87 unit on x86, and the first of them whose
+// digest every target checks.
+constexpr long kCases = long{1} << 21;
+constexpr long kDigestCases = long{1} << 18;
+
+constexpr std::uint64_t kIntegerBit = Extended::kIntegerBit;
+constexpr int kBias = Extended::kBias;
+
+// A result as its fields; every NaN as one, since the program never makes
+// one and no payload is pinned.
+struct Bits {
+  std::uint16_t signAndExponent = 0;
+  std::uint64_t significand = 0;
+  friend bool operator==(const Bits&, const Bits&) = default;
+};
+
+Bits BitsOf(Extended x) {
+  if (IsNaN(x)) return {0xFFFF, 0xC000000000000000};
+  return {static_cast<std::uint16_t>((x.IsNegative() ? 0x8000 : 0) | x.BiasedExponent()), x.Significand()};
+}
+Bits BitsOf(float x) {
+  if (x != x) return {0xFFFF, 1};
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return {0, bits};
+}
+Bits BitsOf(double x) {
+  if (x != x) return {0xFFFF, 2};
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return {0, bits};
+}
+
+// FNV-1a over the results.
+class Digest {
+ public:
+  void Add(const Bits& bits) {
+    Mix(bits.signAndExponent);
+    Mix(bits.significand);
+  }
+  std::uint64_t Value() const { return value_; }
+
+ private:
+  void Mix(std::uint64_t word) {
+    for (int i = 0; i < 8; ++i) {
+      value_ = (value_ ^ (word & 0xFF)) * 0x100000001B3;
+      word >>= 8;
+    }
+  }
+  std::uint64_t value_ = 0xCBF29CE484222325;
+};
+
+#if PAIROHM_X87_REFERENCE
+Bits BitsOf(const Bits& bits) { return bits; }
+
+std::string Describe(const Bits& bits) {
+  std::ostringstream out;
+  out << std::hex << bits.signAndExponent << ":" << bits.significand;
+  return out.str();
+}
+
+long double Hardware(Extended x) {
+  long double value = 0;
+  const std::uint64_t significand = x.Significand();
+  const auto signAndExponent = static_cast<std::uint16_t>((x.IsNegative() ? 0x8000 : 0) | x.BiasedExponent());
+  std::memcpy(&value, &significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&value) + 8, &signAndExponent, 2);
+  return value;
+}
+Bits BitsOf(long double x) {
+  if (x != x) return {0xFFFF, 0xC000000000000000};
+  Bits bits;
+  std::memcpy(&bits.significand, &x, 8);
+  std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+  return bits;
+}
+#endif
+
+// Operands of the kinds where the roundings are hard, from raw words of a
+// fixed generator (no distributions: their algorithms differ between
+// libraries). Every draw is a statement of its own, so that no order of
+// evaluation of arguments can change the sequence between compilers.
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : random_(seed) {}
+
+  std::uint64_t Word() { return random_(); }
+  std::uint64_t Below(std::uint64_t n) { return Word() % n; }
+  bool Coin() { return (Word() & 1) != 0; }
+
+  // A number with this biased exponent and significand, with a random sign;
+  // an exponent of 0 or below gives a denormal, one past the top the
+  // largest exponent.
+  Extended Number(std::int64_t exponent, std::uint64_t significand) {
+    const bool negative = Coin();
+    if (exponent >= Extended::kInfinityExponent) exponent = Extended::kInfinityExponent - 1;
+    if (exponent <= 0) {
+      const std::int64_t shift = 1 - exponent;
+      return Extended::FromParts(negative, 0, shift >= 64 ? 1 : (significand | kIntegerBit) >> shift);
+    }
+    return Extended::FromParts(negative, static_cast<int>(exponent), significand | kIntegerBit);
+  }
+  Extended RandomNumber(std::int64_t exponent) {
+    const std::uint64_t significand = Word();
+    return Number(exponent, significand);
+  }
+  Extended AnyNumber() {
+    const auto exponent = static_cast<std::int64_t>(Below(Extended::kInfinityExponent));
+    return RandomNumber(exponent);
+  }
+
+  Extended WidenedSingle(int lowField, int highField) {
+    const auto field = static_cast<std::uint32_t>(lowField + static_cast<int>(Below(highField - lowField + 1)));
+    const std::uint32_t sign = Coin() ? 0x80000000u : 0;
+    const auto fraction = static_cast<std::uint32_t>(Word() & 0x7FFFFF);
+    const std::uint32_t bits = sign | field << 23 | fraction;
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return Extended(value);
+  }
+
+  // A significand with a random number of low bits clear: products and
+  // sums of such numbers are often exact, or exactly halfway.
+  std::uint64_t ShortSignificand() {
+    const std::uint64_t clear = Below(64);
+    return (Word() | kIntegerBit) & ~((std::uint64_t{1} << clear) - 1);
+  }
+
+  // An exponent within 70 of either end of the range.
+  std::int64_t ExponentNearAnEnd() {
+    const auto offset = static_cast<std::int64_t>(Below(140)) - 70;
+    return Coin() ? offset : Extended::kInfinityExponent - 1 - offset;
+  }
+
+  std::pair<Extended, Extended> Pair(long index) {
+    const std::int64_t middle = kBias + static_cast<std::int64_t>(Below(201)) - 100;
+    Extended a, b;
+    switch (index % 10) {
+      case 0:  // singles from the whole range, denormals included
+        a = WidenedSingle(0, 254);
+        b = WidenedSingle(0, 254);
+        break;
+      case 1: {  // singles of like size, as the program's formulas have
+        const int field = 100 + static_cast<int>(Below(60));
+        a = WidenedSingle(field, field);
+        b = WidenedSingle(field - 26, field + 26);
+        break;
+      }
+      case 2:  // any two finite numbers
+        a = AnyNumber();
+        b = AnyNumber();
+        break;
+      case 3: {  // exponents a few places apart: every alignment of a sum
+        a = RandomNumber(middle);
+        const auto distance = static_cast<std::int64_t>(Below(70));
+        b = RandomNumber(middle - distance);
+        break;
+      }
+      case 4: {  // halfway and next to halfway below the last place of a
+        static constexpr std::uint64_t kPatterns[] = {kIntegerBit, kIntegerBit | 1, ~std::uint64_t{0},
+                                                      kIntegerBit | kIntegerBit >> 1, kIntegerBit | 2};
+        static constexpr int kDistances[] = {62, 63, 64, 65, 66, 120, 127, 128, 129, 200};
+        const std::uint64_t even = Coin() ? 1 : 0;
+        const std::uint64_t significand = Word() & ~even;
+        a = Number(middle, significand);
+        const int distance = kDistances[Below(10)];
+        b = Number(middle - distance, kPatterns[Below(5)]);
+        break;
+      }
+      case 5: {  // short significands
+        const std::uint64_t aSignificand = ShortSignificand();
+        a = Number(middle, aSignificand);
+        const auto offset = static_cast<std::int64_t>(Below(64)) - 32;
+        const std::uint64_t bSignificand = ShortSignificand();
+        b = Number(middle + offset, bSignificand);
+        break;
+      }
+      case 6: {  // next to the ends of the range: overflow, underflow, denormals
+        a = RandomNumber(ExponentNearAnEnd());
+        const bool bothAtEnds = Coin();
+        b = RandomNumber(bothAtEnds ? ExponentNearAnEnd() : middle);
+        break;
+      }
+      case 7: {  // a = b x c exactly, or one unit beside it: quotients exact or nearly
+        const int bBits = 1 + static_cast<int>(Below(63));
+        const std::uint64_t bInteger = (Word() >> (64 - bBits)) | std::uint64_t{1} << (bBits - 1);
+        const int cBits = 1 + static_cast<int>(Below(static_cast<std::uint64_t>(64 - bBits + 1)));
+        const std::uint64_t cInteger = (Word() >> (64 - cBits)) | std::uint64_t{1} << (cBits - 1);
+        std::uint64_t product = bInteger * cInteger;
+        if (Coin()) product += Coin() ? 1 : ~std::uint64_t{0};
+        if (product == 0) product = 1;
+        a = Number(middle + 63 - std::countl_zero(product), product << std::countl_zero(product));
+        b = Number(middle + 63 - std::countl_zero(bInteger), bInteger << std::countl_zero(bInteger));
+        break;
+      }
+      case 8: {  // 18-digit integers and the powers of ten the conversion divides by
+        const std::uint64_t n = 1 + Below(999999999999999999);
+        a = Coin() ? Extended(n) : -Extended(n);
+        b = *TryPowerOfTen(static_cast<std::int32_t>(Below(4933)));
+        break;
+      }
+      default: {  // the special numbers against anything
+        const Extended specials[] = {
+            Extended(),
+            -Extended(),
+            Extended::FromParts(false, Extended::kInfinityExponent, kIntegerBit),
+            Extended::FromParts(true, Extended::kInfinityExponent, kIntegerBit),
+            Extended::FromParts(false, Extended::kInfinityExponent, kIntegerBit | kIntegerBit >> 1),
+            Extended::FromParts(false, 0, 1),
+            Extended::FromParts(true, 0, kIntegerBit - 1),
+            Extended::FromParts(false, 1, kIntegerBit),
+            Extended::FromParts(false, Extended::kInfinityExponent - 1, ~std::uint64_t{0}),
+            Extended(1),
+        };
+        a = specials[Below(10)];
+        b = Coin() ? specials[Below(10)] : AnyNumber();
+        if (Coin()) std::swap(a, b);
+        break;
+      }
+    }
+    return {a, b};
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+// One operation of two operands, in software and, on x86, on the x87 unit.
+struct Operation {
+  const char* name;
+  Bits (*software)(Extended, Extended);
+#if PAIROHM_X87_REFERENCE
+  Bits (*hardware)(long double, long double);
+#endif
+  std::uint64_t digest;  // of the first kDigestCases results of the x87 unit
+};
+
+#if PAIROHM_X87_REFERENCE
+#define PAIROHM_HARDWARE(...) , [](long double a, [[maybe_unused]] long double b) { return BitsOf(__VA_ARGS__); }
+#else
+#define PAIROHM_HARDWARE(...)
+#endif
+
+// ==, <, <=, > and >= as bits: NaN makes them all false.
+template <typename Number>
+bool CompareBit(Number a, Number b, int which) {
+  switch (which) {
+    case 0:
+      return a == b;
+    case 1:
+      return a < b;
+    case 2:
+      return a <= b;
+    case 3:
+      return a > b;
+    default:
+      return a >= b;
+  }
+}
+template <typename Number>
+Bits Comparisons(Number a, Number b) {
+  std::uint64_t bits = 0;
+  for (int which = 0; which < 5; ++which) bits |= std::uint64_t{CompareBit(a, b, which)} << which;
+  return {0, bits};
+}
+
+const Operation kOperations[] = {
+    {"sum", [](Extended a, Extended b) { return BitsOf(a + b); } PAIROHM_HARDWARE(a + b), 0x67bfad86799a3c5b},
+    {"difference", [](Extended a, Extended b) { return BitsOf(a - b); } PAIROHM_HARDWARE(a - b), 0x944a82631725c7bd},
+    {"product", [](Extended a, Extended b) { return BitsOf(a * b); } PAIROHM_HARDWARE(a* b), 0x57dd4fa3d70fbbf1},
+    {"quotient", [](Extended a, Extended b) { return BitsOf(a / b); } PAIROHM_HARDWARE(a / b), 0xdba5db472add6c79},
+    {"comparisons", [](Extended a, Extended b) { return Comparisons(a, b); } PAIROHM_HARDWARE(Comparisons(a, b)),
+     0x76ae2aeb78faa850},
+    {"store to single", [](Extended a, Extended) { return BitsOf(Store(a)); } PAIROHM_HARDWARE(static_cast<float>(a)),
+     0xf814962af04481},
+    {"round to double",
+     [](Extended a, Extended) { return BitsOf(static_cast<double>(a)); } PAIROHM_HARDWARE(static_cast<double>(a)),
+     0xb3f29b74a7807073},
+    {"negation", [](Extended a, Extended) { return BitsOf(-a); } PAIROHM_HARDWARE(-a), 0xbb8098f4bbdaf598},
+};
+
+void PrintTo(const Operation& op, std::ostream* out) { *out << op.name; }
+
+// A seed of each test's own, from its name.
+std::uint64_t SeedOf(const char* name) {
+  std::uint64_t seed = 0xCBF29CE484222325;
+  for (const char* c = name; *c != '\0'; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 0x100000001B3;
+  return seed;
+}
+
+class ExtendedAgainstX87 : public ::testing::TestWithParam<Operation> {};
+
+TEST_P(ExtendedAgainstX87, BitForBit) {
+  const Operation& op = GetParam();
+  Operands operands(SeedOf(op.name));
+  Digest digest;
+  const long cases = PAIROHM_X87_REFERENCE ? kCases : kDigestCases;
+  long mismatches = 0;
+  for (long i = 0; i < cases; ++i) {
+    const auto [a, b] = operands.Pair(i);
+    const Bits software = op.software(a, b);
+    if (i < kDigestCases) digest.Add(software);
+#if PAIROHM_X87_REFERENCE
+    const Bits hardware = op.hardware(Hardware(a), Hardware(b));
+    if (software != hardware && ++mismatches <= 10) {
+      ADD_FAILURE() << op.name << " of " << a << " and " << b << ": " << Describe(software) << ", the x87 unit gives "
+                    << Describe(hardware) << " (case " << i << ")";
+    }
+#endif
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(digest.Value(), op.digest) << std::hex << "0x" << digest.Value();
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ExtendedAgainstX87, ::testing::ValuesIn(kOperations),
+                         [](const ::testing::TestParamInfo<Operation>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c != '\0'; ++c)
+                             if (*c != ' ') name += *c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace pairohm
