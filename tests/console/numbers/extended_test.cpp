@@ -116,6 +116,15 @@ class Operands {
   explicit Operands(std::uint64_t seed) : random_(seed) {}
 
   std::uint64_t Word() { return random_(); }
+
+  // hi:lo = a x b, from 32-bit halves.
+  static void Multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+    const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32, bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
+    lo = middle << 32 | (lowLow & 0xFFFFFFFF);
+    hi = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+  }
   std::uint64_t Below(std::uint64_t n) { return Word() % n; }
   bool Coin() { return (Word() & 1) != 0; }
 
@@ -163,10 +172,40 @@ class Operands {
     return Coin() ? offset : Extended::kInfinityExponent - 1 - offset;
   }
 
+  // a and b, b odd with its top bit set, whose quotient lies a hair below
+  // the midpoint between two numbers of 64 bits: a x 2^65 = b x M - d for an
+  // odd M of 65 bits and a small d. M is d over b modulo 2^65, from the
+  // inverse of b; the division can tell such a quotient from the midpoint
+  // only by its remainder.
+  std::pair<std::uint64_t, std::uint64_t> QuotientBelowAMidpoint() {
+    for (;;) {
+      const std::uint64_t b = Word() | 1 | kIntegerBit;
+      const std::uint64_t d = 1 + 2 * Below(4);
+      std::uint64_t inverse = b;  // modulo 2^64, by Newton's iteration
+      for (int i = 0; i < 6; ++i) inverse *= 2 - b * inverse;
+      std::uint64_t hi = 0, lo = 0;
+      Multiply(b, inverse, hi, lo);
+      const std::uint64_t inverseBit64 = hi & 1;  // b x (inverse + 2^64) is 1 modulo 2^65
+      std::uint64_t mHi = 0, mLo = 0;
+      Multiply(d, inverse, mHi, mLo);
+      if (((mHi + d * inverseBit64) & 1) == 0) continue;  // M needs its 65th bit
+      // b x M - d = b x mLo + b x 2^64 - d, which 2^65 divides.
+      std::uint64_t p2 = 0, p1 = 0, p0 = 0;
+      Multiply(b, mLo, p1, p0);
+      p1 += b;
+      if (p1 < b) ++p2;
+      if (p0 < d) {
+        if (p1 == 0) --p2;
+        --p1;
+      }
+      return {p2 << 63 | p1 >> 1, b};
+    }
+  }
+
   std::pair<Extended, Extended> Pair(long index) {
     const std::int64_t middle = kBias + static_cast<std::int64_t>(Below(201)) - 100;
     Extended a, b;
-    switch (index % 10) {
+    switch (index % 11) {
       case 0:  // singles from the whole range, denormals included
         a = WidenedSingle(0, 254);
         b = WidenedSingle(0, 254);
@@ -228,6 +267,13 @@ class Operands {
         const std::uint64_t n = 1 + Below(999999999999999999);
         a = Coin() ? Extended(n) : -Extended(n);
         b = *TryPowerOfTen(static_cast<std::int32_t>(Below(4933)));
+        break;
+      }
+      case 9: {  // quotients a hair below a midpoint
+        const auto [dividend, divisor] = QuotientBelowAMidpoint();
+        const int shift = std::countl_zero(dividend);
+        a = Number(middle + 63 - shift, dividend << shift);
+        b = Number(middle + 63, divisor);
         break;
       }
       default: {  // the special numbers against anything
@@ -296,10 +342,10 @@ Bits Comparisons(Number a, Number b) {
 }
 
 const Operation kOperations[] = {
-    {"sum", [](Extended a, Extended b) { return BitsOf(a + b); } PAIROHM_HARDWARE(a + b), 0x67bfad86799a3c5b},
-    {"difference", [](Extended a, Extended b) { return BitsOf(a - b); } PAIROHM_HARDWARE(a - b), 0x944a82631725c7bd},
-    {"product", [](Extended a, Extended b) { return BitsOf(a * b); } PAIROHM_HARDWARE(a* b), 0x57dd4fa3d70fbbf1},
-    {"quotient", [](Extended a, Extended b) { return BitsOf(a / b); } PAIROHM_HARDWARE(a / b), 0xdba5db472add6c79},
+    {"sum", [](Extended a, Extended b) { return BitsOf(a + b); } PAIROHM_HARDWARE(a + b), 0x1b73ea214c5635ba},
+    {"difference", [](Extended a, Extended b) { return BitsOf(a - b); } PAIROHM_HARDWARE(a - b), 0xa067e0caa1f9bb48},
+    {"product", [](Extended a, Extended b) { return BitsOf(a * b); } PAIROHM_HARDWARE(a* b), 0xced7b71a80a24ad4},
+    {"quotient", [](Extended a, Extended b) { return BitsOf(a / b); } PAIROHM_HARDWARE(a / b), 0xea2b9f4bfe3d1df5},
     {"comparisons", [](Extended a, Extended b) { return Comparisons(a, b); } PAIROHM_HARDWARE(Comparisons(a, b)),
      0x76ae2aeb78faa850},
     {"store to single", [](Extended a, Extended) { return BitsOf(Store(a)); } PAIROHM_HARDWARE(static_cast<float>(a)),
@@ -307,7 +353,7 @@ const Operation kOperations[] = {
     {"round to double",
      [](Extended a, Extended) { return BitsOf(static_cast<double>(a)); } PAIROHM_HARDWARE(static_cast<double>(a)),
      0xb3f29b74a7807073},
-    {"negation", [](Extended a, Extended) { return BitsOf(-a); } PAIROHM_HARDWARE(-a), 0xbb8098f4bbdaf598},
+    {"negation", [](Extended a, Extended) { return BitsOf(-a); } PAIROHM_HARDWARE(-a), 0x9aae642c31d4a374},
 };
 
 void PrintTo(const Operation& op, std::ostream* out) { *out << op.name; }
