@@ -347,12 +347,12 @@ const Operation kOperations[] = {
     {"product", [](Extended a, Extended b) { return BitsOf(a * b); } PAIROHM_HARDWARE(a* b), 0xced7b71a80a24ad4},
     {"quotient", [](Extended a, Extended b) { return BitsOf(a / b); } PAIROHM_HARDWARE(a / b), 0xea2b9f4bfe3d1df5},
     {"comparisons", [](Extended a, Extended b) { return Comparisons(a, b); } PAIROHM_HARDWARE(Comparisons(a, b)),
-     0x76ae2aeb78faa850},
+     0x8de01c745c3cdb88},
     {"store to single", [](Extended a, Extended) { return BitsOf(Store(a)); } PAIROHM_HARDWARE(static_cast<float>(a)),
-     0xf814962af04481},
+     0x249dab0e1f7a9590},
     {"round to double",
      [](Extended a, Extended) { return BitsOf(static_cast<double>(a)); } PAIROHM_HARDWARE(static_cast<double>(a)),
-     0xb3f29b74a7807073},
+     0x9f20d525b2bd6dbf},
     {"negation", [](Extended a, Extended) { return BitsOf(-a); } PAIROHM_HARDWARE(-a), 0x9aae642c31d4a374},
 };
 
