@@ -146,12 +146,13 @@ Extended RoundAndPack(bool negative, std::int64_t exponent, std::uint64_t signif
   }
   if (extra >= kIntegerBit) {
     ++significand;
-    if (extra == kIntegerBit) significand &= ~std::uint64_t{1};  // a tie goes to even
     if (significand == 0) {
+      // The carry out of a significand of all ones: even, one place up.
       significand = kIntegerBit;
       ++exponent;
-    } else if (exponent == 0 && significand >= kIntegerBit) {
-      exponent = 1;  // a denormal rounded up to the smallest normal
+    } else {
+      if (extra == kIntegerBit) significand &= ~std::uint64_t{1};     // a tie goes to even
+      if (exponent == 0 && significand >= kIntegerBit) exponent = 1;  // a denormal rounded up to the smallest normal
     }
   }
   if (exponent >= kInfinityExponent) {

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -288,9 +289,10 @@ class Operands {
             Extended::FromParts(false, 1, kIntegerBit),
             Extended::FromParts(false, Extended::kInfinityExponent - 1, ~std::uint64_t{0}),
             Extended(1),
+            Extended(0.5),
         };
-        a = specials[Below(10)];
-        b = Coin() ? specials[Below(10)] : AnyNumber();
+        a = specials[Below(11)];
+        b = Coin() ? specials[Below(11)] : AnyNumber();
         if (Coin()) std::swap(a, b);
         break;
       }
@@ -342,18 +344,18 @@ Bits Comparisons(Number a, Number b) {
 }
 
 const Operation kOperations[] = {
-    {"sum", [](Extended a, Extended b) { return BitsOf(a + b); } PAIROHM_HARDWARE(a + b), 0x1b73ea214c5635ba},
-    {"difference", [](Extended a, Extended b) { return BitsOf(a - b); } PAIROHM_HARDWARE(a - b), 0xa067e0caa1f9bb48},
-    {"product", [](Extended a, Extended b) { return BitsOf(a * b); } PAIROHM_HARDWARE(a* b), 0xced7b71a80a24ad4},
-    {"quotient", [](Extended a, Extended b) { return BitsOf(a / b); } PAIROHM_HARDWARE(a / b), 0xea2b9f4bfe3d1df5},
+    {"sum", [](Extended a, Extended b) { return BitsOf(a + b); } PAIROHM_HARDWARE(a + b), 0xcb8654f74c634c0d},
+    {"difference", [](Extended a, Extended b) { return BitsOf(a - b); } PAIROHM_HARDWARE(a - b), 0xcf2e4bb8230a91b2},
+    {"product", [](Extended a, Extended b) { return BitsOf(a * b); } PAIROHM_HARDWARE(a* b), 0x1b7ef3056dbdeae3},
+    {"quotient", [](Extended a, Extended b) { return BitsOf(a / b); } PAIROHM_HARDWARE(a / b), 0x1db93551916c63e1},
     {"comparisons", [](Extended a, Extended b) { return Comparisons(a, b); } PAIROHM_HARDWARE(Comparisons(a, b)),
-     0x8de01c745c3cdb88},
+     0x533618dabaeaf248},
     {"store to single", [](Extended a, Extended) { return BitsOf(Store(a)); } PAIROHM_HARDWARE(static_cast<float>(a)),
-     0x249dab0e1f7a9590},
+     0x636325c8d6bedd02},
     {"round to double",
      [](Extended a, Extended) { return BitsOf(static_cast<double>(a)); } PAIROHM_HARDWARE(static_cast<double>(a)),
-     0x9f20d525b2bd6dbf},
-    {"negation", [](Extended a, Extended) { return BitsOf(-a); } PAIROHM_HARDWARE(-a), 0x9aae642c31d4a374},
+     0x32e8b20dac7263c2},
+    {"negation", [](Extended a, Extended) { return BitsOf(-a); } PAIROHM_HARDWARE(-a), 0xd00eda025a1bb62e},
 };
 
 void PrintTo(const Operation& op, std::ostream* out) { *out << op.name; }
@@ -396,6 +398,171 @@ INSTANTIATE_TEST_SUITE_P(Operations, ExtendedAgainstX87, ::testing::ValuesIn(kOp
                              if (*c != ' ') name += *c;
                            return name;
                          });
+
+// Operations whose roundings are hard, with the x87 unit's results.
+TEST(ExtendedCrafted, HardRoundingsGiveTheX87Results) {
+  const auto X = [](int negative, int exponent, std::uint64_t significand) {
+    return Extended::FromParts(negative != 0, exponent, significand);
+  };
+  struct Case {
+    const char* name;
+    char operation;
+    Extended a, b, expected;
+  };
+  const Case cases[] = {
+      {"opposite signs, b far below half a unit of a", '+', X(1, 0x3F8C, 0xC4AFBD146C2A0000),
+       X(0, 0x3FCD, 0xE65BE6E4A2CF62AB), X(0, 0x3FCD, 0xE65BE6E4A2CF62AB)},
+      {"1 less a little more than half a unit below it", '+', X(0, 0x3FFF, 0x8000000000000000),
+       X(1, 0x3FBE, 0xD0F9CF952DBFC863), X(0, 0x3FFE, 0xFFFFFFFFFFFFFFFF)},
+      {"halfway above 1 goes to even", '+', X(0, 0x3FFF, 0x8000000000000000), X(0, 0x3FBF, 0x8000000000000000),
+       X(0, 0x3FFF, 0x8000000000000000)},
+      {"halfway above an odd last bit goes up", '+', X(0, 0x3FFF, 0x8000000000000001), X(0, 0x3FBF, 0x8000000000000000),
+       X(0, 0x3FFF, 0x8000000000000002)},
+      {"just above halfway", '+', X(0, 0x3FFF, 0x8000000000000000), X(0, 0x3FBF, 0x8000000000000001),
+       X(0, 0x3FFF, 0x8000000000000001)},
+      {"1 minus half a unit below it", '-', X(0, 0x3FFF, 0x8000000000000000), X(0, 0x3FBE, 0x8000000000000000),
+       X(0, 0x3FFF, 0x8000000000000000)},
+      {"product exactly halfway", '*', X(0, 0x3FFF, 0x8000000080000000), X(0, 0x3FFF, 0x8000000080000000),
+       X(0, 0x3FFF, 0x8000000100000000)},
+      {"one tenth", '/', X(0, 0x3FFF, 0x8000000000000000), X(0, 0x4002, 0xA000000000000000),
+       X(0, 0x3FFB, 0xCCCCCCCCCCCCCCCD)},
+      {"one third", '/', X(0, 0x3FFF, 0x8000000000000000), X(0, 0x4000, 0xC000000000000000),
+       X(0, 0x3FFD, 0xAAAAAAAAAAAAAAAB)},
+      {"two thirds", '/', X(0, 0x4000, 0x8000000000000000), X(0, 0x4000, 0xC000000000000000),
+       X(0, 0x3FFE, 0xAAAAAAAAAAAAAAAB)},
+      {"smallest normal halved: a denormal", '*', X(0, 0x0001, 0x8000000000000000), X(0, 0x3FFE, 0x8000000000000000),
+       X(0, 0x0000, 0x4000000000000000)},
+      {"smallest denormal halved: a tie, to 0", '*', X(0, 0x0000, 0x0000000000000001), X(0, 0x3FFE, 0x8000000000000000),
+       X(0, 0x0000, 0x0000000000000000)},
+      {"three smallest denormals halved: a tie, to 2 of them", '*', X(0, 0x0000, 0x0000000000000003),
+       X(0, 0x3FFE, 0x8000000000000000), X(0, 0x0000, 0x0000000000000002)},
+      {"the largest denormal rounding up into the normal range", '*', X(0, 0x0000, 0x7FFFFFFFFFFFFFFF),
+       X(0, 0x3FFF, 0x8000000000000001), X(0, 0x0001, 0x8000000000000000)},
+      {"largest finite doubled: infinity", '*', X(0, 0x7FFE, 0xFFFFFFFFFFFFFFFF), X(0, 0x4000, 0x8000000000000000),
+       X(0, 0x7FFF, 0x8000000000000000)},
+      {"overflow of a sum rounding up", '+', X(0, 0x7FFE, 0xFFFFFFFFFFFFFFFF), X(0, 0x7FBF, 0x8000000000000000),
+       X(0, 0x7FFF, 0x8000000000000000)},
+      {"the 18 digits of 390.025009155273438 over 10^15", '/', X(0, 0x4039, 0xAD34B5BD86FE5BC0),
+       X(0, 0x4030, 0xE35FA931A0000000), X(0, 0x4007, 0xC303338000000012)},
+      {"the 18 digits of 0.679365307092666626 over 10^18", '/', X(0, 0x403A, 0x96D9725B9FB89020),
+       X(0, 0x403A, 0xDE0B6B3A76400000), X(0, 0x3FFE, 0xADEAE28000000000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto apply = [&](auto a, auto b) {
+      switch (c.operation) {
+        case '+':
+          return a + b;
+        case '-':
+          return a - b;
+        case '*':
+          return a * b;
+        default:
+          return a / b;
+      }
+    };
+    EXPECT_EQ(BitsOf(apply(c.a, c.b)), BitsOf(c.expected)) << c.a << " " << c.operation << " " << c.b;
+#if PAIROHM_X87_REFERENCE
+    EXPECT_EQ(BitsOf(apply(Hardware(c.a), Hardware(c.b))), BitsOf(c.expected)) << "the table is the x87 unit's";
+#endif
+  }
+}
+
+// Single rounding to single precision, ties and the ends of the range.
+TEST(ExtendedCrafted, StoreRoundsOnceToTheNearestSingle) {
+  struct Case {
+    Extended value;
+    float stored;
+  };
+  const Case cases[] = {
+      {0x1.000001p0, 1.0f},                                      // halfway: to even
+      {0x1.000003p0, 0x1.000004p0f},                             // halfway: to even, up
+      {Extended(0x1.000001p0) + 0x1p-60, 0x1.000002p0f},         // a hair above halfway
+      {Extended(0x1.000001p0) - 0x1p-60, 1.0f},                  // a hair below
+      {0x1.fffffep127, FLT_MAX},                                 // the largest single
+      {0x1.ffffffp127, std::numeric_limits<float>::infinity()},  // halfway above it
+      {Extended(0x1.ffffffp127) - 0x1p70, FLT_MAX},              // just below that
+      {0x1p-149, 0x1p-149f},                                     // the smallest denormal
+      {0x1p-150, 0.0f},                                          // half of it: a tie, to 0
+      {0x3p-150, 0x1p-148f},                                     // 1.5 of it: to even, 2
+      {Extended(0x1p-150) + 0x1p-200, 0x1p-149f},                // above half: up
+      {0x1.fffffep-127, 0x1p-126f},                              // rounds up to the smallest normal
+      {-0x1.000001p0, -1.0f},                                    // the sign plays no part
+      {Extended::FromParts(false, 0, 1), 0.0f},                  // an extended denormal
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BitsOf(Store(c.value)), BitsOf(c.stored)) << c.value;
+#if PAIROHM_X87_REFERENCE
+    EXPECT_EQ(BitsOf(static_cast<float>(Hardware(c.value))), BitsOf(c.stored)) << c.value;
+#endif
+  }
+}
+
+// Exact conversions from integers, singles and doubles of every kind.
+TEST(ExtendedConversions, ExactFromIntegersSinglesAndDoubles) {
+  Operands operands(SeedOf("conversions"));
+  Digest digest;
+  const long cases = PAIROHM_X87_REFERENCE ? kCases : kDigestCases;
+  long mismatches = 0;
+  for (long i = 0; i < cases; ++i) {
+    const std::uint64_t word = operands.Word();
+    const int width = static_cast<int>(operands.Below(65));
+    const std::uint64_t bits = width == 64 ? word : word & ((std::uint64_t{1} << width) - 1);
+    const auto integer = static_cast<std::int64_t>(bits);
+    const auto single = static_cast<std::int16_t>(word);
+    float f = 0;
+    double d = 0;
+    const auto fBits = static_cast<std::uint32_t>(word >> 32);
+    std::memcpy(&f, &fBits, sizeof f);
+    std::memcpy(&d, &word, sizeof d);
+    const Bits software[] = {BitsOf(Extended(integer)), BitsOf(Extended(bits)), BitsOf(Extended(single)),
+                             BitsOf(Extended(f)), BitsOf(Extended(d))};
+    for (const Bits& b : software)
+      if (i < kDigestCases) digest.Add(b);
+#if PAIROHM_X87_REFERENCE
+    const Bits hardware[] = {BitsOf(static_cast<long double>(integer)), BitsOf(static_cast<long double>(bits)),
+                             BitsOf(static_cast<long double>(single)), BitsOf(static_cast<long double>(f)),
+                             BitsOf(static_cast<long double>(d))};
+    for (int k = 0; k < 5; ++k) {
+      if (software[k] != hardware[k] && ++mismatches <= 10)
+        ADD_FAILURE() << "conversion " << k << " of " << std::hex << word << ": " << Describe(software[k])
+                      << ", the x87 unit gives " << Describe(hardware[k]);
+    }
+#endif
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(digest.Value(), 0x43f5c2786a25865d) << std::hex << "0x" << digest.Value();
+}
+
+// Every power of ten the table can build, against the same steps on the
+// x87 unit with the table written as its literals.
+TEST(ExtendedConversions, PowersOfTenAsTheX87UnitBuildsThem) {
+  Digest digest;
+  long mismatches = 0;
+#if PAIROHM_X87_REFERENCE
+  const long double table[] = {0xB.EBC200000000000p+23L,   0x8.E1BC9BF04000000p+50L,   0x9.DC5ADA82B70B59Ep+103L,
+                               0xC.2781F49FFCFA6D5p+209L,  0x9.3BA47C980E98CE0p+422L,  0xA.A7EEBFB9DF9DE8Ep+847L,
+                               0xE.319A0AEA60E91C7p+1697L, 0xC.976758681750C17p+3398L, 0x9.E8B3B5DC53D5DE5p+6800L,
+                               0xC.46052028A20979Bp+13603L};
+#endif
+  for (std::int32_t n = 0; n < 4096 + 8192; ++n) {
+    const Bits software = BitsOf(*TryPowerOfTen(n));
+    digest.Add(software);
+#if PAIROHM_X87_REFERENCE
+    std::int32_t m = n > 4096 ? n - 4096 : n;
+    long double value = 1;
+    for (int k = 0; k < m % 8; ++k) value *= 10;
+    for (int j = 0; m / 8 >> j != 0; ++j)
+      if (m / 8 >> j & 1) value *= table[j];
+    if (n > 4096) value *= table[9];
+    if (software != BitsOf(value) && ++mismatches <= 10)
+      ADD_FAILURE() << "10^" << n << ": " << Describe(software) << ", the x87 unit gives " << Describe(BitsOf(value));
+#endif
+  }
+  EXPECT_FALSE(TryPowerOfTen(4096 + 8192).has_value());
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(digest.Value(), 0x9adbeebfbbea8352) << std::hex << "0x" << digest.Value();
+}
 
 }  // namespace
 }  // namespace pairohm
