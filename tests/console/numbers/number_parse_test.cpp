@@ -201,6 +201,43 @@ TEST(ParseNumber, StoredValueIsTheNearestSingle) {
   EXPECT_GT(compared, kTexts * 9 / 10);
 }
 
+// Entries of 18 digits next to the midpoint between two singles, where the
+// one rounding of the extended quotient decides which single is stored, with
+// the x87 unit's values. An 80-bit format that is not there (the IEEE quad
+// long double of 64-bit ARM, the double of 32-bit ARM) rounds differently;
+// the comment names the formats that stored the other single.
+TEST(ParseNumber, EighteenDigitsNextToASingleMidpointGiveTheX87Values) {
+  const auto X = [](int exponent, std::uint64_t significand) {
+    return Extended::FromParts(false, exponent, significand);
+  };
+  struct Case {
+    const char* text;
+    Extended value;
+    Single stored;
+  };
+  const Case cases[] = {
+      {"0.679365307092666626", X(0x3FFE, 0xADEAE28000000000), 0x1.5bd5c4p-1f},  // quad; R of a request below
+      {"390.025009155273438", X(0x4007, 0xC303338000000012), 0x1.860668p+8f},   // double; R of a request below
+      {"0.893915325403213501", X(0x3FFE, 0xE4D7A28000000000), 0x1.c9af44p-1f},  // quad
+      {"0.918176800012588501", X(0x3FFE, 0xEB0DA28000000000), 0x1.d61b44p-1f},  // quad
+      {"0.595331043004989624", X(0x3FFE, 0x98679D8000000000), 0x1.30cf3cp-1f},  // quad
+      {"0.892278522253036499", X(0x3FFE, 0xE46C5D8000000000), 0x1.c8d8bcp-1f},  // quad
+      {"0.689558178186416626", X(0x3FFE, 0xB086E28000000000), 0x1.610dc4p-1f},  // quad
+      {"2.03883683681488037", X(0x4000, 0x827C4D7FFFFFFFFB), 0x1.04f89ap+1f},   // double
+      {"7.09359383583068848", X(0x4001, 0xE2FEB88000000008), 0x1.c5fd72p+2f},   // double
+      {"54.9937229156494141", X(0x4004, 0xDBF992800000000B), 0x1.b7f326p+5f},   // double
+      {"4.01402688026428223", X(0x4001, 0x8072E88000000008), 0x1.00e5d2p+2f},   // double
+      {"0.533696800470352173", X(0x3FFE, 0x88A05A8000000003), 0x1.1140b6p-1f},  // double
+      // Exactly the midpoint: to the even single (double loses the tie).
+      {"30374.6708984375000", X(0x400D, 0xED4D578000000000), 0x1.da9ab0p+14f},
+  };
+  for (const Case& c : cases) {
+    const ParsedNumber got = ParseNumber(c.text);
+    EXPECT_EQ(got.value, c.value) << c.text << ": " << got.value;
+    EXPECT_EQ(StoreEntered(got.value), c.stored) << c.text;
+  }
+}
+
 TEST(StoreEntered, OverRangeEntriesLieOutsideEveryRange) {
   struct Case {
     Extended entered;
