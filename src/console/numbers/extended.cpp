@@ -418,8 +418,11 @@ namespace pairohm {
 
 unsigned ArithmeticFlags() {
   const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-  return ((raised & FE_INVALID) != 0 ? kInvalidOperation : 0) | ((raised & FE_DIVBYZERO) != 0 ? kDivisionByZero : 0) |
-         ((raised & FE_OVERFLOW) != 0 ? kOverflow : 0);
+  unsigned noted = 0;
+  if ((raised & FE_INVALID) != 0) noted |= kInvalidOperation;
+  if ((raised & FE_DIVBYZERO) != 0) noted |= kDivisionByZero;
+  if ((raised & FE_OVERFLOW) != 0) noted |= kOverflow;
+  return noted;
 }
 void ClearArithmeticFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
 
