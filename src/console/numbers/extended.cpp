@@ -209,6 +209,14 @@ Extended SubtractMagnitudes(Unpacked a, Unpacked b, bool negative) {
   return NormalizeRoundAndPack(negative, a.exponent, hi, lo);
 }
 
+// x with this sign, as the x87 unit writes it: a pseudo-denormal (exponent 0
+// with the integer bit set) becomes the normal number of exponent 1 that it
+// stands for.
+Extended Canonical(bool negative, Extended x) {
+  const int exponent = x.BiasedExponent() == 0 && x.Significand() >= kIntegerBit ? 1 : x.BiasedExponent();
+  return Extended::FromParts(negative, exponent, x.Significand());
+}
+
 Extended Sum(Extended a, Extended b, bool subtract) {
   const bool bNegative = b.IsNegative() != subtract;
   const Kind aKind = KindOf(a), bKind = KindOf(b);
@@ -221,9 +229,9 @@ Extended Sum(Extended a, Extended b, bool subtract) {
   if (bKind == Kind::kZero) {
     // x + 0 is x; of two zeros only two negative ones give -0.
     if (aKind == Kind::kZero) return Extended::FromParts(a.IsNegative() && bNegative, 0, 0);
-    return a;
+    return Canonical(a.IsNegative(), a);
   }
-  if (aKind == Kind::kZero) return Extended::FromParts(bNegative, b.BiasedExponent(), b.Significand());
+  if (aKind == Kind::kZero) return Canonical(bNegative, b);
   const Unpacked aUnpacked = Normalized(a);
   const Unpacked bUnpacked = Normalized(b);
   if (aUnpacked.negative == bNegative) return AddMagnitudes(aUnpacked, bUnpacked, bNegative);
