@@ -446,6 +446,8 @@ TEST(ExtendedCrafted, HardRoundingsGiveTheX87Results) {
        X(0, 0x4030, 0xE35FA931A0000000), X(0, 0x4007, 0xC303338000000012)},
       {"the 18 digits of 0.679365307092666626 over 10^18", '/', X(0, 0x403A, 0x96D9725B9FB89020),
        X(0, 0x403A, 0xDE0B6B3A76400000), X(0, 0x3FFE, 0xADEAE28000000000)},
+      {"a pseudo-denormal plus zero: the normal number it stands for", '+', X(0, 0x0000, 0x8C002C2CFF0AF90A),
+       X(0, 0x0000, 0x0000000000000000), X(0, 0x0001, 0x8C002C2CFF0AF90A)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
