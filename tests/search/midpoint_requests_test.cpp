@@ -241,8 +241,7 @@ const MidpointRequest kRequests[] = {
             },
         },
     },
-    // R typed as exactly the midpoint of two singles goes to the even one; with a double long double RL showed
-    // 30070.92.
+    // R typed as exactly the midpoint of two singles goes to the even one; in a double, RL showed 30070.92.
     {
         "ExactMidpoint",
         {"30374.6708984375000", "1", "1", "1"},
