@@ -1,6 +1,7 @@
 // The combination search: a whole request rendered page by page into the
-// cell screen, the share of the quit check in it, and the standard values by
-// their steps next to a table lookup.
+// cell screen, the same request with the software extended format against
+// the x87 unit's, the share of the quit check in it, and the standard values
+// by their steps next to a table lookup.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +14,18 @@
 #include "search/search_pass.h"
 #include "search/standard_series.h"
 #include "support/virtual_terminal.h"
+
+#if defined(PAIROHM_BENCH_HARDWARE_FORMAT)
+#include "request_runner.h"
+
+// The copy of the request built with the x87 unit's format.
+namespace pairohm_hw {
+struct BenchRequest {
+  float R, T, T1, T2;
+};
+bool RunWholeRequest(const BenchRequest& request);
+}  // namespace pairohm_hw
+#endif
 
 namespace pairohm {
 namespace {
@@ -62,6 +75,37 @@ void BM_WholeRequest(benchmark::State& state, Request request) {
 }
 BENCHMARK_CAPTURE(BM_WholeRequest, R1000_T5, k1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRequest, R1234_T1, k1234)->Unit(benchmark::kMillisecond);
+
+#if defined(PAIROHM_BENCH_HARDWARE_FORMAT)
+// The whole request with the software format and with the x87 unit's, one
+// after the other in each turn of one loop; software_over_hardware is the
+// ratio of their times.
+void BM_SoftwareOverHardwareFormat(benchmark::State& state, Request request) {
+  const BenchRequest software{request.R, request.T, request.T1, request.T2};
+  const pairohm_hw::BenchRequest hardware{request.R, request.T, request.T1, request.T2};
+  Clock::duration softwareTime{}, hardwareTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const bool softwareDone = RunWholeRequest(software);
+    const auto t1 = Clock::now();
+    const bool hardwareDone = pairohm_hw::RunWholeRequest(hardware);
+    const auto t2 = Clock::now();
+    if (!softwareDone || !hardwareDone) {
+      state.SkipWithError("the request did not run to its end");
+      return;
+    }
+    softwareTime += t1 - t0;
+    hardwareTime += t2 - t1;
+  }
+  const double turns = static_cast<double>(state.iterations());
+  state.counters["software_us"] = std::chrono::duration<double, std::micro>(softwareTime).count() / turns;
+  state.counters["hardware_us"] = std::chrono::duration<double, std::micro>(hardwareTime).count() / turns;
+  state.counters["software_over_hardware"] =
+      std::chrono::duration<double>(softwareTime).count() / std::chrono::duration<double>(hardwareTime).count();
+}
+BENCHMARK_CAPTURE(BM_SoftwareOverHardwareFormat, R1000_T5, k1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoftwareOverHardwareFormat, R1234_T1, k1234)->Unit(benchmark::kMillisecond);
+#endif
 
 // Counting the quit checks of a request: a trapped key that its own handler
 // marks pending again makes every CheckEvents run the handler once. The

@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/numbers/number_parse.h"
+#include "console/numbers/power.h"
 #include "search/program_data.h"
 
 namespace pairohm {

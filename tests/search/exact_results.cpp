@@ -1,5 +1,7 @@
 #include "exact_results.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -8,7 +10,92 @@ namespace pairohm::testing_support {
 
 namespace {
 
-using Wide = __int128;
+// A signed 128-bit integer in two 64-bit halves, two's complement, for
+// every target alike (32-bit ones have no __int128). Results must fit, as
+// they do for the fractions below.
+class Wide {
+ public:
+  constexpr Wide(long long value = 0)
+      : hi_(value < 0 ? ~std::uint64_t{0} : 0), lo_(static_cast<std::uint64_t>(value)) {}
+
+  friend Wide operator+(Wide a, Wide b) {
+    const std::uint64_t lo = a.lo_ + b.lo_;
+    return Wide(a.hi_ + b.hi_ + (lo < a.lo_ ? 1 : 0), lo);
+  }
+  friend Wide operator-(Wide a, Wide b) { return Wide(a.hi_ - b.hi_ - (a.lo_ < b.lo_ ? 1 : 0), a.lo_ - b.lo_); }
+  friend Wide operator-(Wide a) { return Wide() - a; }
+  // The low 128 bits of the product, right for either sign.
+  friend Wide operator*(Wide a, Wide b) {
+    std::uint64_t hi = 0, lo = 0;
+    MultiplyHalves(a.lo_, b.lo_, hi, lo);
+    return Wide(hi + a.hi_ * b.lo_ + a.lo_ * b.hi_, lo);
+  }
+  // Truncating toward zero, as the built-in division does.
+  friend Wide operator/(Wide a, Wide b) {
+    const Wide q = Divide(a.Magnitude(), b.Magnitude(), nullptr);
+    return a.Negative() != b.Negative() ? -q : q;
+  }
+  friend Wide operator%(Wide a, Wide b) {
+    Wide r;
+    Divide(a.Magnitude(), b.Magnitude(), &r);
+    return a.Negative() ? -r : r;
+  }
+  friend bool operator==(Wide a, Wide b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
+  friend bool operator<(Wide a, Wide b) {
+    if (a.hi_ != b.hi_) return static_cast<std::int64_t>(a.hi_) < static_cast<std::int64_t>(b.hi_);
+    return a.lo_ < b.lo_;
+  }
+
+  explicit operator long long() const { return static_cast<long long>(lo_); }
+
+ private:
+  constexpr Wide(std::uint64_t hi, std::uint64_t lo) : hi_(hi), lo_(lo) {}
+
+  bool Negative() const { return static_cast<std::int64_t>(hi_) < 0; }
+  Wide Magnitude() const { return Negative() ? -*this : *this; }
+
+  static void MultiplyHalves(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+    const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32, bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
+    lo = middle << 32 | (lowLow & 0xFFFFFFFF);
+    hi = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+  }
+
+  int BitWidth() const { return hi_ != 0 ? 64 + std::bit_width(hi_) : std::bit_width(lo_); }
+  Wide ShiftedLeft(int count) const {
+    if (count == 0) return *this;
+    if (count >= 64) return Wide(lo_ << (count - 64), 0);
+    return Wide(hi_ << count | lo_ >> (64 - count), lo_ << count);
+  }
+  Wide ShiftedRightByOne() const { return Wide(hi_ >> 1, lo_ >> 1 | hi_ << 63); }
+
+  // Unsigned a / b, long division bit by bit (by 64 bits at once when both
+  // fit in them); the remainder too if asked.
+  static Wide Divide(Wide a, Wide b, Wide* remainder) {
+    if (b == Wide()) std::abort();
+    if (a.hi_ == 0 && b.hi_ == 0) {
+      if (remainder) *remainder = Wide(0, a.lo_ % b.lo_);
+      return Wide(0, a.lo_ / b.lo_);
+    }
+    Wide quotient;
+    const int shift = a.BitWidth() - b.BitWidth();
+    Wide divisor = b.ShiftedLeft(shift < 0 ? 0 : shift);
+    for (int bit = shift; bit >= 0; --bit) {
+      quotient = quotient.ShiftedLeft(1);
+      if (!(a < divisor)) {
+        a = a - divisor;
+        quotient.lo_ |= 1;
+      }
+      divisor = divisor.ShiftedRightByOne();
+    }
+    if (remainder) *remainder = a;
+    return quotient;
+  }
+
+  std::uint64_t hi_;
+  std::uint64_t lo_;
+};
 
 // A non-negative-denominator fraction kept in lowest terms, so that the
 // products of the parallel formulas stay far inside 128 bits.

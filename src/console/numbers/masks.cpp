@@ -92,12 +92,12 @@ Field ScanField(std::string_view mask, std::size_t& at) {
   return field;
 }
 
-// glibc prints a long double correctly rounded from its exact value, and the
-// widening of a single to long double is exact, so "%.17Le" rounds the exact
+// The C library prints a double correctly rounded from its exact value, and
+// the widening of a single to double is exact, so "%.17e" rounds the exact
 // binary value of the single once, to 18 significant digits.
 DigitString ToDigitString(Single magnitude) {
   char printed[64];
-  std::snprintf(printed, sizeof printed, "%.17Le", Ext(magnitude));
+  std::snprintf(printed, sizeof printed, "%.17e", static_cast<double>(magnitude));
   DigitString result{};
   int count = 0;
   const char* at = printed;

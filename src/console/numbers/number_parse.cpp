@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/numbers/power.h"
 
 namespace pairohm {
 
@@ -17,7 +18,7 @@ constexpr std::int64_t kDecimalLimit = 4933;  // |D| from here on is no proper n
 // 10^4932 is the largest power of ten below the extended maximum; a larger
 // divisor would be infinite, and the quotient is far below the single range.
 constexpr std::int64_t kLargestDivisorExponent = 4932;
-constexpr Extended kTwoTo127 = 0x1p127L;
+constexpr Extended kTwoTo127 = 0x1p127;
 
 struct RadixLetter {
   char letter;
@@ -119,7 +120,7 @@ std::int64_t ReadExponent(Cursor& at) {
 // N x 10^k, with k counted from the first significant digit as D is. A
 // divisor past the extended range leaves 0.
 Extended ScaleMantissa(std::uint64_t n, std::int64_t k) {
-  const Extended mantissa = static_cast<Extended>(n);
+  const Extended mantissa = n;
   Extended value = 0;
   if (k >= 0) {
     value = mantissa * PowerOfTen(static_cast<std::int32_t>(k));
@@ -217,7 +218,7 @@ Single StoreEntered(Extended value) {
   // Everything from here on would round to infinity; giving it directly keeps
   // the conversion defined and the value outside every range asked for, at
   // every prompt, whatever the variable held before.
-  constexpr Extended kRoundsToInfinity = 0x1.ffffffp+127L;
+  constexpr Extended kRoundsToInfinity = 0x1.ffffffp+127;
   if (value >= kRoundsToInfinity) return std::numeric_limits<Single>::infinity();
   if (value <= -kRoundsToInfinity) return -std::numeric_limits<Single>::infinity();
   return Store(value);

@@ -74,7 +74,7 @@ TEST(ReadNumber, EditingAndWhatTheLineGives) {
              "3\r"}),
        3, "Value? 3"},
       {"Enter alone", Keys({"\r"}), 0, "Value?"},
-      {"the rest of the line is dropped", Keys({"4.7k,9\r"}), 4.7L, "Value? 4.7k,9"},
+      {"the rest of the line is dropped", Keys({"4.7k,9\r"}), Extended(47) / 10, "Value? 4.7k,9"},
       {"leading blanks", Keys({"  -2\r"}), -2, "Value?   -2"},
       {"radix form", Keys({"&HFFFF\r"}), -1, "Value? &HFFFF"},
       {"a control character is stored and shown as its glyph", Keys({"1\t2\r"}), 1, "Value? 1○2"},
@@ -153,8 +153,8 @@ TEST(ReadNumber, AtMost255CharactersButEditingKeysStillWork) {
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(typed.screen.RowText(row), std::string(80, '1'));
   EXPECT_EQ(TrimmedRow(typed.screen, 4), std::string(14, '1') + "2");
   // 254 ones and a 2: the first 18 digits, scaled by the other 237.
-  EXPECT_GT(typed.value, 1.1e254L);
-  EXPECT_LT(typed.value, 1.2e254L);
+  EXPECT_GT(typed.value, 1.1e254);
+  EXPECT_LT(typed.value, 1.2e254);
 }
 
 TEST(ReadNumber, CursorIsVisibleOnlyWhileWaitingForKeys) {

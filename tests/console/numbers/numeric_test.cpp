@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/numbers/power.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm {
@@ -22,25 +23,33 @@ struct Binary {
   friend bool operator==(const Binary&, const Binary&) = default;
 };
 
-Binary Decompose(Extended x) {
-  int e = 0;
-  const Extended fraction = std::frexp(x, &e);
-  return {static_cast<std::uint64_t>(std::ldexp(fraction, 64)), e - 64};
+Binary Decompose(Extended x) { return {x.Significand(), x.BiasedExponent() - Extended::kBias - 63}; }
+
+Extended Composed(const Binary& b) {
+  return Extended::FromParts(false, b.exponent + Extended::kBias + 63, b.significand);
 }
 
-// 10^m rounded to a 64-bit significand, to nearest with ties to even, by
-// exact integer arithmetic: 10^m = 5^m x 2^m, with 5^m as 32-bit limbs.
-Binary NearestExtendedPowerOfTen(int m) {
-  std::vector<std::uint32_t> limbs{1};
-  for (int i = 0; i < m; ++i) {
+// 5^m as 32-bit limbs, lowest first, one power after the other.
+class PowerOfFive {
+ public:
+  void Next() {
     std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs) {
+    for (std::uint32_t& limb : limbs_) {
       const std::uint64_t product = std::uint64_t{limb} * 5 + carry;
       limb = static_cast<std::uint32_t>(product);
       carry = product >> 32;
     }
-    if (carry) limbs.push_back(static_cast<std::uint32_t>(carry));
+    if (carry) limbs_.push_back(static_cast<std::uint32_t>(carry));
   }
+  const std::vector<std::uint32_t>& Limbs() const { return limbs_; }
+
+ private:
+  std::vector<std::uint32_t> limbs_{1};
+};
+
+// 10^m = 5^m x 2^m rounded to a 64-bit significand, to nearest with ties to
+// even, by exact integer arithmetic.
+Binary Nearest(const std::vector<std::uint32_t>& limbs, int m) {
   auto bit = [&](int i) { return (limbs[i / 32] >> (i % 32)) & 1; };
   const int length = 32 * static_cast<int>(limbs.size() - 1) + std::bit_width(limbs.back());
   const int shift = length - 64;
@@ -53,6 +62,12 @@ Binary NearestExtendedPowerOfTen(int m) {
   if (half && (sticky || (top & 1))) ++top;
   if (top == 0) return {std::uint64_t{1} << 63, shift + 1 + m};  // carried out of 64 bits
   return {top, shift + m};
+}
+
+Binary NearestExtendedPowerOfTen(int m) {
+  PowerOfFive five;
+  for (int i = 0; i < m; ++i) five.Next();
+  return Nearest(five.Limbs(), m);
 }
 
 TEST(Numeric, TableConstantsAreTheNearestExtendedPowers) {
@@ -74,11 +89,11 @@ TEST(Numeric, PowersOfTenThatExtendedHoldsAreExact) {
 
 TEST(Numeric, PowerOfTenStaysWithinAFewUnitsOfTheExactPower) {
   // Every n up to the top of the extended range, both sides of the 4096 split.
-  for (int n = 0; n <= 4932; ++n) {
-    const std::string text = "1e" + std::to_string(n);
-    const Extended reference = std::strtold(text.c_str(), nullptr);  // correctly rounded
-    const Extended relative = std::fabs(PowerOfTen(n) - reference) / reference;
-    ASSERT_LE(relative, 0x1p-60L) << "10^" << n;
+  PowerOfFive five;
+  for (int n = 0; n <= 4932; ++n, five.Next()) {
+    const Extended reference = Composed(Nearest(five.Limbs(), n));  // correctly rounded
+    const Extended relative = Abs(PowerOfTen(n) - reference) / reference;
+    ASSERT_LE(relative, 0x1p-60) << "10^" << n;
   }
 }
 
@@ -110,9 +125,9 @@ TEST(Numeric, PowerCases) {
       {-2, 3, -8},
       {-2, -2, 0.25},
       {2, -3, 0.125},
-      {3, 40, 12157665459056928801.0L},  // 3^40 < 2^64
+      {3, 40, std::uint64_t{12157665459056928801u}},  // 3^40 < 2^64
       {1.5, 2, 2.25},
-      {10, -2, 1 / 100.0L},
+      {10, -2, Extended(1) / 100},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Power(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;
@@ -125,7 +140,7 @@ TEST(Numeric, PowerCases) {
 
 TEST(Numeric, NegativeBaseWithAFractionalExponentIsFatal) {
   VirtualTerminal vt;
-  EXPECT_EQ(vt.Run([] { Power(-8, 1.0L / 3); }), VirtualTerminal::Outcome::kEnded);
+  EXPECT_EQ(vt.Run([] { Power(-8, Extended(1) / 3); }), VirtualTerminal::Outcome::kEnded);
   EXPECT_NE(vt.Screen().RowText(2).find("Error 5 at pgm-ctr:"), std::string::npos);
 }
 
