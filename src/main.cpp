@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -18,6 +20,10 @@ namespace {
 
 constexpr char kNotATerminal[] = "pairohm: standard input and standard output must be a terminal\n";
 constexpr char kTooBig[] = "Program too big\n";
+// A terminal that shows escape sequences as text (Emacs shell buffers, some
+// IDE consoles) says so by TERM=dumb. An unknown or unset TERM is tried.
+constexpr char kDumbTerminal[] =
+    "pairohm: this terminal (TERM=dumb) cannot move the cursor or show colours, which the program needs\n";
 
 void Say(int fd, const char* text, std::size_t length) { (void)!write(fd, text, length); }
 
@@ -34,6 +40,10 @@ void TooBig(std::optional<pairohm::Terminal>& terminal) {
 int main() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Say(STDERR_FILENO, kNotATerminal, sizeof kNotATerminal - 1);
+    return 1;
+  }
+  if (const char* term = std::getenv("TERM"); term && std::strcmp(term, "dumb") == 0) {
+    Say(STDERR_FILENO, kDumbTerminal, sizeof kDumbTerminal - 1);
     return 1;
   }
 

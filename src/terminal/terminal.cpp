@@ -17,6 +17,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -215,25 +216,54 @@ bool CanBeContinued() {
   return true;
 }
 
-// What a terminal too small for the screen shows instead: the size needed
-// and the size it is, each line centred in the terminal and cut to its width.
+// What a terminal too small for the screen shows instead: the size it is and
+// the size needed, each line centred in the terminal. A terminal too small
+// even for that gets the two sizes alone.
 std::string TooSmallNotice(int rows, int columns) {
-  const std::string lines[] = {
-      "This terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + ".",
-      "PAIROHM needs at least " + std::to_string(kNeededColumns) + " x " + std::to_string(kNeededRows) + ".",
+  const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+  const std::string needed = std::to_string(kNeededColumns) + " x " + std::to_string(kNeededRows);
+  std::vector<std::string> lines = {
+      "This terminal is " + size + ".",
+      "PAIROHM needs at least " + needed + ".",
       "Please enlarge it to go on.",
   };
-  constexpr int kLines = static_cast<int>(std::size(lines));
+  if (rows < 3 || columns < static_cast<int>(lines[1].size())) lines = {size, "needs " + needed};
+  const int count = static_cast<int>(lines.size());
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";  // the terminal's own colours, cursor hidden, all blank
-  const int top = rows > kLines ? (rows - kLines) / 2 + 1 : 1;
-  for (int i = 0; i < kLines && top + i <= rows; ++i) {
-    std::string line = lines[i];
+  const int top = rows > count ? (rows - count) / 2 + 1 : 1;
+  for (int i = 0; i < count && top + i <= rows; ++i) {
+    std::string& line = lines[static_cast<std::size_t>(i)];
     if (static_cast<int>(line.size()) > columns) line.resize(static_cast<std::size_t>(columns));
     const int left = (columns - static_cast<int>(line.size())) / 2 + 1;
     out += "\x1b[" + std::to_string(top + i) + ';' + std::to_string(left) + 'H' + line;
   }
   return out;
 }
+
+#ifdef PAIROHM_PLANTED_FAULTS
+// Test builds only (the program built as pairohm_planted): F1 plants the fault
+// PAIROHM_PLANTED_FAULT names. "reader" throws on the key reader's thread;
+// "program" throws, and "terminate" calls std::terminate, on the program's
+// thread at its next wait for input.
+std::atomic<bool> plantedOnProgramThread{false};
+
+void PlantFault(const KeyValue& key) {
+  const char* fault = std::getenv("PAIROHM_PLANTED_FAULT");
+  if (!fault || key != ExtendedKey(scan::kF1)) return;
+  if (std::string_view(fault) == "reader") throw std::runtime_error("planted in the key reader");
+  plantedOnProgramThread.store(true);
+  NoteWake();
+}
+
+void TakePlantedFault() {
+  if (!plantedOnProgramThread.exchange(false)) return;
+  if (std::string_view(std::getenv("PAIROHM_PLANTED_FAULT")) == "terminate") std::terminate();
+  throw std::runtime_error("planted on the program's thread");
+}
+#else
+void PlantFault(const KeyValue&) {}
+void TakePlantedFault() {}
+#endif
 
 }  // namespace
 
@@ -403,17 +433,20 @@ bool Terminal::State::EnterModes() {
 
 // Called with the output mutex held. The terminal is left showing the
 // program's last screen, as far as it fits, even where the too-small notice
-// stood.
+// stood. In the background a shell has the terminal already and may have
+// written on it: only the modes go back, the cursor stays where the shell
+// put it.
 void Terminal::State::LeaveModes() {
   const TtouBlocked ttou;
+  const bool foreground = InForeground();
   std::string bye;
-  if (noticeShown) {
+  if (noticeShown && foreground) {
     renderer.Invalidate();
     renderer.Render(presented, false, bye);
-    noticeShown = false;
   }
+  noticeShown = false;
   bye += kLeaveModes;
-  if (presentedRow > 0) {
+  if (foreground && presentedRow > 0) {
     bye += "\x1b[" + std::to_string(presentedRow) + ';' + std::to_string(presentedColumn) + 'H';
     if (presentedColumn != 1) bye += "\r\n";
   }
@@ -446,7 +479,7 @@ void Terminal::State::LastWayBack() noexcept {
     // CAN first: it cuts off an escape sequence a frame left half written.
     WriteAll(out, "\x18");
     WriteAll(out, kLeaveModes);
-    if (presentedRow > 0) {
+    if (presentedRow > 0 && InForeground()) {
       char move[32] = "\x1b[";
       char* end = std::to_chars(move + 2, move + 14, presentedRow).ptr;
       *end++ = ';';
@@ -524,6 +557,7 @@ bool Terminal::State::ReadKeys(std::vector<KeyValue>& keys) {
 
 void Terminal::State::DeliverKeys(const std::vector<KeyValue>& keys) {
   for (const KeyValue& key : keys) {
+    PlantFault(key);
     if (!keysHeld || breakNoted || IsF10(key)) NoteKeyPress(key);
   }
 }
@@ -679,6 +713,7 @@ void Terminal::Present(const CellScreen& screen, bool cursorVisible) {
 
 void Terminal::WaitForInput() {
   BlockUntilNoted();
+  TakePlantedFault();
   // A resize or a resume asks for a full repaint even while the program waits.
   if (state_->repaint.load()) Present(state_->presented, state_->cursorVisible);
 }
