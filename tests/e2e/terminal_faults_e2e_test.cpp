@@ -180,15 +180,58 @@ TEST_P(JobControl, SuspendAndResumeTenRoundsInARow) {
   EXPECT_EQ(pane.Format("#{cursor_flag}#{wrap_flag}"), "11");
 }
 
+// bg continues the program behind the shell's prompt: it takes nothing back
+// (the shell reads its line in its own modes, and nothing is drawn over its
+// output) until fg brings it to the foreground.
+TEST_P(JobControl, BackgroundLeavesTheTerminalToTheShellUntilFg) {
+  TmuxPane& pane = *pane_;
+  const std::string before = scratch_.Read("before");
+  pane.SendKeys({"C-z"});
+  ASSERT_TRUE(pane.WaitForScreen(ShowsRowWith("Stopped"))) << DescribeDifference({}, pane.LastCapture());
+  pane.SendKeys({"bg", "Enter"});
+  pane.SendKeys({"echo shell-$((6 * 7))", "Enter"});
+  EXPECT_TRUE(pane.WaitForScreen(ShowsRowWith("ready> echo shell-$((6 * 7))")));
+  EXPECT_TRUE(pane.WaitForScreen([](const Rows& rows) {
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+      if (rows[r] == "shell-42" && rows[r + 1].starts_with("ready>")) return true;
+    return false;
+  })) << DescribeDifference({}, pane.LastCapture());
+  EXPECT_EQ(pane.SttyNow(), before);
+  EXPECT_EQ(pane.Format("#{cursor_flag}#{wrap_flag}"), "11");
+
+  pane.SendKeys({"fg", "Enter"});
+  ExpectScreen(ValueEntryScreen());
+  pane.SendKeys({"4"});
+  ExpectScreen(ValueEntryScreen("4"));
+  pane.SendKeys({"Escape"});
+  ExpectScreen(ValueEntryScreen());
+  pane.SendKeys({"F10", "Enter"});
+  EXPECT_TRUE(pane.WaitForScreen(ShowsRowWith("ready>"))) << DescribeDifference({}, pane.LastCapture());
+}
+
 INSTANTIATE_TEST_SUITE_P(Started, JobControl, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "ThroughAScript" : "Directly"; });
+
+// What the program has read and written so far, in bytes: keys and its own
+// signal pipe in, frames out.
+long IoCount(pid_t pid, const std::string& field) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long value = -1;
+  while (io >> name >> value)
+    if (name == field + ":") return value;
+  return -1;
+}
+long BytesRead(pid_t pid) { return IoCount(pid, "rchar"); }
+long BytesWritten(pid_t pid) { return IoCount(pid, "wchar"); }
 
 // --- Ctrl+Z where nothing could continue the program ----------------------
 
 // Below a shell without job control that is the pane's command (as in
 // `xterm -e sh -c pairohm`), and as the pane's own command (`xterm -e
 // pairohm`): the process group is orphaned, no fg could ever come, and the
-// key is ignored as the kernel ignores a terminal stop there.
+// key is ignored as the kernel ignores a terminal stop there: no stop, and
+// no giving back and taking again either, which would repaint the screen.
 TEST(WithoutJobControl, CtrlZIsIgnored) {
   for (const bool ownCommand : {false, true}) {
     SCOPED_TRACE(ownCommand ? "the pane's own command" : "below the pane's shell");
@@ -197,12 +240,24 @@ TEST(WithoutJobControl, CtrlZIsIgnored) {
       ASSERT_TRUE(pane.WaitForExit().has_value());
       pane.Tmux({"respawn-pane", "-k", "-t", "0", "env", kProgram});
     }
+    const pid_t pid = ownCommand ? std::stoi(pane.Format("#{pane_pid}")) : pane.ProgramPid();
     ASSERT_TRUE(pane.WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }));
     pane.SendKeys({"Space"});
     ASSERT_TRUE(pane.WaitForScreen(AboutScreen()));
+
+    // What one whole repaint writes, as SIGWINCH asks for one.
+    long written = BytesWritten(pid);
+    kill(pid, SIGWINCH);
+    ASSERT_TRUE(WaitUntil([&] { return BytesWritten(pid) > written; }));
+    const long repaint = BytesWritten(pid) - written;
+
+    const long read = BytesRead(pid);
+    written = BytesWritten(pid);
     pane.SendKeys({"C-z"});
+    ASSERT_TRUE(WaitUntil([&] { return BytesRead(pid) > read; })) << "the stop's signal noted";
     pane.SendKeys({"Space"});
     EXPECT_TRUE(pane.WaitForScreen(ValueEntryScreen())) << DescribeDifference(ValueEntryScreen(), pane.LastCapture());
+    EXPECT_LT(BytesWritten(pid) - written, repaint) << "only the value prompt drawn, not the whole screen";
     pane.SendKeys({"C-z", "7"});
     EXPECT_TRUE(pane.WaitForScreen(ValueEntryScreen("7")))
         << DescribeDifference(ValueEntryScreen("7"), pane.LastCapture());
@@ -224,16 +279,6 @@ Rows NoticeScreen(int rows, int columns) {
   screen[top + 1] = Centred("PAIROHM needs at least 80 x 24.", columns);
   screen[top + 2] = Centred("Please enlarge it to go on.", columns);
   return screen;
-}
-
-// Bytes the program has read so far (keys, and its own signal pipe).
-long BytesRead(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string name;
-  long value = -1;
-  while (io >> name >> value)
-    if (name == "rchar:") return value;
-  return -1;
 }
 
 class TooSmall : public ::testing::Test {
