@@ -186,11 +186,10 @@ pid_t ParentOf(pid_t pid) {
   if (n <= 0) return 0;
   const std::string_view text(stat, static_cast<std::size_t>(n));
   // "pid (name) state ppid ...": the name may hold anything, even ")".
-  const std::size_t close = text.rfind(')');
-  if (close == std::string_view::npos || close + 4 >= text.size()) return 0;
+  const std::size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string_view::npos || nameEnd + 4 >= text.size()) return 0;
   pid_t parent = 0;
-  const char* first = text.data() + close + 4;
-  std::from_chars(first, text.data() + text.size(), parent);
+  std::from_chars(text.data() + nameEnd + 4, text.data() + text.size(), parent);
   return parent;
 }
 
