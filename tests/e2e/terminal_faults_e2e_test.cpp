@@ -245,11 +245,12 @@ TEST(WithoutJobControl, CtrlZIsIgnored) {
     pane.SendKeys({"Space"});
     ASSERT_TRUE(pane.WaitForScreen(AboutScreen()));
 
-    // What one whole repaint writes, as SIGWINCH asks for one.
+    // What one whole repaint writes, as SIGWINCH asks for one; the signal's
+    // own note into the program's pipe is one byte more.
     long written = BytesWritten(pid);
     kill(pid, SIGWINCH);
-    ASSERT_TRUE(WaitUntil([&] { return BytesWritten(pid) > written; }));
-    const long repaint = BytesWritten(pid) - written;
+    ASSERT_TRUE(WaitUntil([&] { return BytesWritten(pid) > written + 1; }));
+    const long repaint = BytesWritten(pid) - written - 1;
 
     const long read = BytesRead(pid);
     written = BytesWritten(pid);
