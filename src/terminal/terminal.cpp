@@ -417,8 +417,9 @@ void Terminal::State::GiveBack() {
 }
 
 // Called with the output mutex held. False when the terminal refused.
+// Taking the terminal is left to job control: started or continued in the
+// background, the program stops here (SIGTTOU) until fg.
 bool Terminal::State::EnterModes() {
-  const TtouBlocked ttou;
   const termios raw = RawModeOf(saved);
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are kept.
   if (tcsetattr(in, TCSADRAIN, &raw) < 0) return false;

@@ -128,7 +128,13 @@ class JobControl : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(pane_->WaitForScreen(ShowsRowWith("ready>")));
     pane_->SendKeys({"stty -g > before", "Enter"});
     ASSERT_TRUE(WaitUntil([&] { return !scratch_.Read("before").empty(); }));
-    pane_->SendKeys({ThroughScript() ? "./run.sh" : "'" + kProgram + "'", "Enter"});
+  }
+
+  std::string Command() const { return ThroughScript() ? "./run.sh" : "'" + kProgram + "'"; }
+
+  // Started in the foreground, on to the first value prompt.
+  void Start() {
+    pane_->SendKeys({Command(), "Enter"});
     ASSERT_TRUE(pane_->WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }));
     pane_->SendKeys({"Space"});
     ASSERT_TRUE(pane_->WaitForScreen(AboutScreen()));
@@ -149,6 +155,7 @@ class JobControl : public ::testing::TestWithParam<bool> {
 // screen repainted into a pane that has forgotten it, and keys answered as
 // keys (ESC erases the line instead of showing ^[).
 TEST_P(JobControl, SuspendAndResumeTenRoundsInARow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
   TmuxPane& pane = *pane_;
   const std::string before = scratch_.Read("before");
   for (int round = 1; round <= 10; ++round) {
@@ -184,6 +191,7 @@ TEST_P(JobControl, SuspendAndResumeTenRoundsInARow) {
 // (the shell reads its line in its own modes, and nothing is drawn over its
 // output) until fg brings it to the foreground.
 TEST_P(JobControl, BackgroundLeavesTheTerminalToTheShellUntilFg) {
+  ASSERT_NO_FATAL_FAILURE(Start());
   TmuxPane& pane = *pane_;
   const std::string before = scratch_.Read("before");
   pane.SendKeys({"C-z"});
@@ -206,6 +214,28 @@ TEST_P(JobControl, BackgroundLeavesTheTerminalToTheShellUntilFg) {
   pane.SendKeys({"Escape"});
   ExpectScreen(ValueEntryScreen());
   pane.SendKeys({"F10", "Enter"});
+  EXPECT_TRUE(pane.WaitForScreen(ShowsRowWith("ready>"))) << DescribeDifference({}, pane.LastCapture());
+}
+
+// Started in the background (`pairohm &`): taking the terminal stops the
+// program, as job control stops any background job that sets the modes; the
+// shell keeps its terminal, and fg brings the program up.
+TEST_P(JobControl, StartedInTheBackgroundWaitsForFg) {
+  TmuxPane& pane = *pane_;
+  const std::string before = scratch_.Read("before");
+  pane.SendKeys({Command() + " &", "Enter"});
+  pane.SendKeys({"echo shell-$((6 * 7))", "Enter"});
+  EXPECT_TRUE(pane.WaitForScreen(ShowsRowWith("shell-42"))) << DescribeDifference({}, pane.LastCapture());
+  pane.SendKeys({"Enter"});  // bash tells of the stopped job before its next prompt
+  ASSERT_TRUE(pane.WaitForScreen(ShowsRowWith("Stopped"))) << DescribeDifference({}, pane.LastCapture());
+  EXPECT_EQ(pane.SttyNow(), before);
+
+  pane.SendKeys({"fg", "Enter"});
+  ASSERT_TRUE(pane.WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }))
+      << DescribeDifference({}, pane.LastCapture());
+  pane.SendKeys({"Space"});
+  EXPECT_TRUE(pane.WaitForScreen(AboutScreen())) << DescribeDifference(AboutScreen(), pane.LastCapture());
+  pane.SendKeys({"Escape"});
   EXPECT_TRUE(pane.WaitForScreen(ShowsRowWith("ready>"))) << DescribeDifference({}, pane.LastCapture());
 }
 
