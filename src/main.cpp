@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -19,6 +21,10 @@ namespace {
 
 constexpr char kNotATerminal[] = "pairohm: standard input and standard output must be a terminal\n";
 constexpr char kTooBig[] = "Program too big\n";
+// A terminal that shows escape sequences as text (Emacs shell buffers, some
+// IDE consoles) says so by TERM=dumb. An unknown or unset TERM is tried.
+constexpr char kDumbTerminal[] =
+    "pairohm: this terminal (TERM=dumb) cannot move the cursor or show colours, which the program needs\n";
 
 void Say(int fd, const char* text, std::size_t length) { (void)!write(fd, text, length); }
 
@@ -36,6 +42,10 @@ int main(int argc, char* argv[]) {
   if (const std::optional<int> answered = pairohm::AnswerCommandLine(argc, argv)) return *answered;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Say(STDERR_FILENO, kNotATerminal, sizeof kNotATerminal - 1);
+    return 1;
+  }
+  if (const char* term = std::getenv("TERM"); term && std::strcmp(term, "dumb") == 0) {
+    Say(STDERR_FILENO, kDumbTerminal, sizeof kDumbTerminal - 1);
     return 1;
   }
 

@@ -10,9 +10,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,15 +35,26 @@ namespace {
 
 // Written once when the terminal is taken over, and again after a resume.
 constexpr std::string_view kEnterModes =
-    "\x1b[?25l"     // the visible cursor is hidden while the program runs
-    "\x1b[?7l"      // no auto-wrap: writing the bottom-right cell never scrolls
-    "\x1b[?1036h";  // xterm: Alt+key sends ESC and the key, not an 8-bit byte
+    "\x1b[?25l"  // the visible cursor is hidden while the program runs
+    "\x1b[?7l"   // no auto-wrap: writing the bottom-right cell never scrolls
+    // xterm: Alt+key sends ESC and the key, not an 8-bit byte. The user's own
+    // setting is saved first and put back at the end, not forced off.
+    "\x1b[?1036s\x1b[?1036h";
 // The way back, for the shell.
 constexpr std::string_view kLeaveModes =
     "\x1b[0m"  // the terminal's own colours
-    "\x1b[?1036l"
+    "\x1b[?1036r"
     "\x1b[?7h"
     "\x1b[?25h";
+
+// The smallest terminal that shows everything: the program's screens leave
+// the 25th row unused, so 24 rows are enough.
+constexpr int kNeededRows = CellScreen::kRows - 1;
+constexpr int kNeededColumns = CellScreen::kColumns;
+
+// How often a program given back to the shell looks whether it has been
+// brought to the foreground again without being told by SIGCONT.
+constexpr int kForegroundCheckMs = 200;
 
 // The signals the terminal handles. Each handler only writes the signal's
 // number into the self-pipe; the reader thread does the rest.
@@ -49,9 +65,15 @@ constexpr unsigned char kStopReader = 0;
 constexpr unsigned char kStartReading = 255;
 
 std::atomic<int> signalPipe{-1};  // the write end, for the handlers
+// SIGCONTs received, and their number when the last SIGTSTP came: a suspend
+// that finds them different has been continued already and must not stop.
+std::atomic<unsigned> continues{0};
+std::atomic<unsigned> continuesAtStop{0};
 
 extern "C" void NoteSignal(int signo) {
   const int savedErrno = errno;
+  if (signo == SIGCONT) continues.fetch_add(1, std::memory_order_relaxed);
+  if (signo == SIGTSTP) continuesAtStop.store(continues.load(std::memory_order_relaxed), std::memory_order_relaxed);
   const auto byte = static_cast<unsigned char>(signo);
   const int fd = signalPipe.load(std::memory_order_relaxed);
   if (fd >= 0) (void)!write(fd, &byte, 1);
@@ -113,6 +135,135 @@ int PollTimeout(std::optional<KeyDecoder::Clock::time_point> deadline) {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
+bool TooSmall(std::pair<int, int> size) {
+  const auto [rows, columns] = size;
+  if (rows <= 0 || columns <= 0) return false;  // unknown: taken as 80x25
+  return rows < kNeededRows || columns < kNeededColumns;
+}
+
+// F10 with or without Shift, Ctrl or Alt.
+bool IsF10(const KeyValue& key) {
+  if (key.size() != 2 || key[0] != '\0') return false;
+  const int code = static_cast<unsigned char>(key[1]);
+  return code == scan::kF1 + 9 || code == scan::kShiftF1 + 9 || code == scan::kCtrlF1 + 9 || code == scan::kAltF1 + 9;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// While alive, SIGTTOU is blocked on the calling thread. A process in the
+// background (a shell has taken the terminal before the program gave it back)
+// may then still set the modes and write, instead of being stopped in the
+// middle of giving the terminal back.
+class TtouBlocked {
+ public:
+  TtouBlocked() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &previous_);
+  }
+  ~TtouBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TtouBlocked(const TtouBlocked&) = delete;
+  TtouBlocked& operator=(const TtouBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The parent of a process other than this one, from /proc; 0 when unknown.
+pid_t ParentOf(pid_t pid) {
+  if (pid == getpid()) return getppid();
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char stat[512];
+  const ssize_t n = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  const std::string_view text(stat, static_cast<std::size_t>(n));
+  // "pid (name) state ppid ...": the name may hold anything, even ")".
+  const std::size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string_view::npos || nameEnd + 4 >= text.size()) return 0;
+  pid_t parent = 0;
+  std::from_chars(text.data() + nameEnd + 4, text.data() + text.size(), parent);
+  return parent;
+}
+
+// Whether a stopped program could be continued by a shell: the kernel's rule
+// for orphaned process groups. A group is not orphaned while one of its
+// members has a parent in another group of the same session; that parent
+// is the job-control shell. The program's own line of parents is followed
+// up through its group (a shell script that started it is in the group).
+// Started as a terminal's own command, or below a shell without job control
+// that is itself such a command, there is nobody to type fg.
+bool CanBeContinued() {
+  const pid_t group = getpgrp();
+  const pid_t session = getsid(0);
+  pid_t pid = getpid();
+  for (int depth = 0; depth < 64; ++depth) {
+    const pid_t parent = ParentOf(pid);
+    if (parent <= 0) return true;  // cannot tell: let the kernel decide
+    const pid_t parentGroup = getpgid(parent);
+    if (parentGroup < 0) return true;
+    if (parentGroup != group) return getsid(parent) == session;
+    pid = parent;
+  }
+  return true;
+}
+
+// What a terminal too small for the screen shows instead: the size it is and
+// the size needed, each line centred in the terminal. A terminal too small
+// even for that gets the two sizes alone.
+std::string TooSmallNotice(int rows, int columns) {
+  const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+  const std::string needed = std::to_string(kNeededColumns) + " x " + std::to_string(kNeededRows);
+  std::vector<std::string> lines = {
+      "This terminal is " + size + ".",
+      "PAIROHM needs at least " + needed + ".",
+      "Please enlarge it to go on.",
+  };
+  if (rows < 3 || columns < static_cast<int>(lines[1].size())) lines = {size, "needs " + needed};
+  const int count = static_cast<int>(lines.size());
+  std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";  // the terminal's own colours, cursor hidden, all blank
+  const int top = rows > count ? (rows - count) / 2 + 1 : 1;
+  for (int i = 0; i < count && top + i <= rows; ++i) {
+    std::string& line = lines[static_cast<std::size_t>(i)];
+    if (static_cast<int>(line.size()) > columns) line.resize(static_cast<std::size_t>(columns));
+    const int left = (columns - static_cast<int>(line.size())) / 2 + 1;
+    out += "\x1b[" + std::to_string(top + i) + ';' + std::to_string(left) + 'H' + line;
+  }
+  return out;
+}
+
+#ifdef PAIROHM_PLANTED_FAULTS
+// Test builds only (the program built as pairohm_planted): F1 plants the fault
+// PAIROHM_PLANTED_FAULT names. "reader" throws on the key reader's thread;
+// "program" throws, and "terminate" calls std::terminate, on the program's
+// thread at its next wait for input.
+std::atomic<bool> plantedOnProgramThread{false};
+
+void PlantFault(const KeyValue& key) {
+  const char* fault = std::getenv("PAIROHM_PLANTED_FAULT");
+  if (!fault || key != ExtendedKey(scan::kF1)) return;
+  if (std::string_view(fault) == "reader") throw std::runtime_error("planted in the key reader");
+  plantedOnProgramThread.store(true);
+  NoteWake();
+}
+
+void TakePlantedFault() {
+  if (!plantedOnProgramThread.exchange(false)) return;
+  if (std::string_view(std::getenv("PAIROHM_PLANTED_FAULT")) == "terminate") std::terminate();
+  throw std::runtime_error("planted on the program's thread");
+}
+#else
+void PlantFault(const KeyValue&) {}
+void TakePlantedFault() {}
+#endif
+
 }  // namespace
 
 struct Terminal::State {
@@ -123,14 +274,20 @@ struct Terminal::State {
   void GiveBack();
   bool EnterModes();
   void LeaveModes();
+  void GiveModesBack();
+  bool InForeground() const { return tcgetpgrp(in) == getpgrp(); }
   void ReadLoop();
   bool TakePipeBytes(bool& reading);
   bool ReadKeys(std::vector<KeyValue>& keys);
+  void DeliverKeys(const std::vector<KeyValue>& keys);
   void HandleSignal(int signo);
+  void Resized();
   void Suspend();
   void Continue();
+  void Resume();
   [[noreturn]] void EndBySignal(int signo);
   void InputGone();
+  void LastWayBack() noexcept;
 
   const int in;
   const int out;
@@ -140,24 +297,67 @@ struct Terminal::State {
   std::mutex outputMutex;
   termios saved{};  // the modes found at the start, put back exactly
   bool modesEntered = false;
+  // Suspended: the terminal is the shell's until the program is continued in
+  // the foreground; nothing is written meanwhile.
+  bool givenBack = false;
   TerminalRenderer renderer;
   std::string frame;
   int presentedRow = 0;  // the screen's cursor at the last flush; 0 before it
   int presentedColumn = 0;
+  bool noticeShown = false;  // the terminal shows the too-small notice, not the screen
 
   std::atomic<bool> repaint{true};  // the next flush draws everything
   bool cursorVisible = false;       // the program thread's last flush
-  CellScreen presented;             // the screen of that flush, for repaints
+  CellScreen presented;             // the screen of that flush (under the output mutex)
   bool readingAsked = false;        // the first flush has let the reader read keys
 
   int pipeRead = -1;
   int pipeWrite = -1;
   std::array<struct sigaction, kHandledSignals.size()> previousActions{};
   bool handlersInstalled = false;
+  std::terminate_handler previousTerminate = nullptr;
 
   KeyDecoder decoder;  // the reader's
+  // The reader's: keys are dropped while the terminal is too small to show
+  // what they would act on, except F10 and, once the break key has been
+  // pressed, the key that lets the break take effect.
+  bool keysHeld = false;
+  bool breakNoted = false;
+  unsigned continuesSeen = 0;  // SIGCONTs already answered by a resume
   std::thread reader;
 };
+
+namespace {
+
+// The terminal taken over, for the last way back; null when there is none.
+std::atomic<Terminal::State*> current{nullptr};
+std::atomic<bool> lastWayBackTaken{false};
+
+// The last way back: an exception nobody caught, on any thread, or a call of
+// std::terminate. The terminal goes back first (modes, cursor, colours), then
+// one line on standard error says why the program ended.
+[[noreturn]] void EndByInternalError() noexcept {
+  if (Terminal::State* state = current.load()) state->LastWayBack();
+  const char* what = "";
+  if (const std::exception_ptr error = std::current_exception()) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+  }
+  constexpr std::string_view kSaying = "pairohm: ended by an internal error";
+  (void)!write(STDERR_FILENO, kSaying.data(), kSaying.size());
+  if (*what != '\0') {
+    (void)!write(STDERR_FILENO, ": ", 2);
+    (void)!write(STDERR_FILENO, what, std::strlen(what));
+  }
+  (void)!write(STDERR_FILENO, "\n", 1);
+  std::abort();
+}
+
+}  // namespace
 
 // Everything that can fail for want of memory comes first (the buffer, the
 // pipe, the reader's thread), so that such a failure leaves the terminal as
@@ -168,6 +368,7 @@ struct Terminal::State {
 void Terminal::State::TakeOver() {
   frame.reserve(std::size_t{64} * 1024);  // a full repaint of 80x25 glyphs fits many times over
   if (tcgetattr(in, &saved) < 0) ThrowSystemError("tcgetattr");
+  keysHeld = TooSmall(TerminalSize(out));
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0) ThrowSystemError("pipe2");
@@ -184,6 +385,9 @@ void Terminal::State::TakeOver() {
   handlersInstalled = true;
 
   std::lock_guard lock(outputMutex);
+  lastWayBackTaken.store(false);
+  current.store(this);
+  previousTerminate = std::set_terminate(EndByInternalError);
   if (!EnterModes()) ThrowSystemError("tcsetattr");
 }
 
@@ -196,6 +400,10 @@ void Terminal::State::GiveBack() {
   {
     std::lock_guard lock(outputMutex);
     if (modesEntered) LeaveModes();
+    if (current.load() == this) {
+      std::set_terminate(previousTerminate);
+      current.store(nullptr);
+    }
   }
   if (handlersInstalled) {
     for (std::size_t i = 0; i < kHandledSignals.size(); ++i)
@@ -209,6 +417,8 @@ void Terminal::State::GiveBack() {
 }
 
 // Called with the output mutex held. False when the terminal refused.
+// Taking the terminal is left to job control: started or continued in the
+// background, the program stops here (SIGTTOU) until fg.
 bool Terminal::State::EnterModes() {
   const termios raw = RawModeOf(saved);
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are kept.
@@ -216,20 +426,72 @@ bool Terminal::State::EnterModes() {
   modesEntered = true;
   WriteAll(out, kEnterModes);
   renderer.Invalidate();
+  noticeShown = false;
   repaint.store(true);
   return true;
 }
 
-// Called with the output mutex held.
+// Called with the output mutex held. The terminal is left showing the
+// program's last screen, as far as it fits, even where the too-small notice
+// stood. In the background a shell has the terminal already and may have
+// written on it: only the modes go back, the cursor stays where the shell
+// put it.
 void Terminal::State::LeaveModes() {
-  std::string bye(kLeaveModes);
-  if (presentedRow > 0) {
+  const TtouBlocked ttou;
+  const bool foreground = InForeground();
+  std::string bye;
+  if (noticeShown && foreground) {
+    renderer.Invalidate();
+    renderer.Render(presented, false, bye);
+  }
+  noticeShown = false;
+  bye += kLeaveModes;
+  if (foreground && presentedRow > 0) {
     bye += "\x1b[" + std::to_string(presentedRow) + ';' + std::to_string(presentedColumn) + 'H';
     if (presentedColumn != 1) bye += "\r\n";
   }
   WriteAll(out, bye);
-  tcsetattr(in, TCSADRAIN, &saved);
+  GiveModesBack();
   modesEntered = false;
+}
+
+// The modes found at the start go back, unless the program is in the
+// background and the modes are no longer its own: then a shell has taken
+// the terminal and set its own modes, which must stay.
+void Terminal::State::GiveModesBack() {
+  if (!InForeground()) {
+    termios now{};
+    if (tcgetattr(in, &now) < 0 || !SameModes(now, RawModeOf(saved))) return;
+  }
+  tcsetattr(in, TCSADRAIN, &saved);
+}
+
+// The last way back, from any thread, perhaps one that holds the output
+// mutex or was stopped in the middle of a frame: it waits for the mutex a
+// little, then goes ahead anyway. It allocates nothing, since the error may
+// be the want of memory. Taken once.
+void Terminal::State::LastWayBack() noexcept {
+  if (lastWayBackTaken.exchange(true)) return;
+  bool locked = false;
+  for (int i = 0; i < 50 && !(locked = outputMutex.try_lock()); ++i) usleep(2000);
+  if (modesEntered) {
+    const TtouBlocked ttou;
+    // CAN first: it cuts off an escape sequence a frame left half written.
+    WriteAll(out, "\x18");
+    WriteAll(out, kLeaveModes);
+    if (presentedRow > 0 && InForeground()) {
+      char move[32] = "\x1b[";
+      char* end = std::to_chars(move + 2, move + 14, presentedRow).ptr;
+      *end++ = ';';
+      end = std::to_chars(end, end + 12, presentedColumn).ptr;
+      *end++ = 'H';
+      WriteAll(out, std::string_view(move, static_cast<std::size_t>(end - move)));
+      if (presentedColumn != 1) WriteAll(out, "\r\n");
+    }
+    GiveModesBack();
+    modesEntered = false;
+  }
+  if (locked) outputMutex.unlock();
 }
 
 void Terminal::State::ReadLoop() {
@@ -237,8 +499,16 @@ void Terminal::State::ReadLoop() {
   bool reading = false;
   bool inputOpen = true;
   for (;;) {
-    pollfd fds[2] = {{pipeRead, POLLIN, 0}, {reading && inputOpen ? in : -1, POLLIN, 0}};
-    const int ready = poll(fds, 2, PollTimeout(decoder.Deadline()));
+    // While suspended the keys are the shell's; the reader looks now and
+    // then whether the program is in the foreground again.
+    const bool suspended = [this] {
+      std::lock_guard lock(outputMutex);
+      return givenBack;
+    }();
+    pollfd fds[2] = {{pipeRead, POLLIN, 0}, {reading && inputOpen && !suspended ? in : -1, POLLIN, 0}};
+    int timeout = PollTimeout(decoder.Deadline());
+    if (suspended && (timeout < 0 || timeout > kForegroundCheckMs)) timeout = kForegroundCheckMs;
+    const int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) {
       InputGone();  // no more keys can be read: end rather than wait for ever
       return;
@@ -250,7 +520,8 @@ void Terminal::State::ReadLoop() {
     }
     const auto deadline = decoder.Deadline();
     if (deadline && KeyDecoder::Clock::now() >= *deadline) decoder.Expire(KeyDecoder::Clock::now(), keys);
-    for (const KeyValue& key : keys) NoteKeyPress(key);
+    DeliverKeys(keys);
+    if (suspended && ready == 0) Resume();
   }
 }
 
@@ -284,17 +555,26 @@ bool Terminal::State::ReadKeys(std::vector<KeyValue>& keys) {
   return true;
 }
 
+void Terminal::State::DeliverKeys(const std::vector<KeyValue>& keys) {
+  for (const KeyValue& key : keys) {
+    PlantFault(key);
+    if (!keysHeld || breakNoted || IsF10(key)) NoteKeyPress(key);
+  }
+}
+
 void Terminal::State::HandleSignal(int signo) {
   switch (signo) {
     case SIGINT:
+      breakNoted = true;
       NoteBreakRequest();
       break;
     case SIGWINCH:
-      repaint.store(true);
+      Resized();
       NoteWake();
       break;
     case SIGTSTP:
       Suspend();
+      Resume();  // continued, or the stop was not taken
       NoteWake();
       break;
     case SIGCONT:
@@ -306,24 +586,75 @@ void Terminal::State::HandleSignal(int signo) {
   }
 }
 
-// Ctrl+Z: the terminal goes back to the shell as it was, and the process
-// stops. The output mutex is held until raw mode is back, so that no flush
-// of the program reaches the shell's screen.
-void Terminal::State::Suspend() {
-  std::lock_guard lock(outputMutex);
-  LeaveModes();
-  raise(SIGSTOP);
-  // Continued. The shell may have changed the modes meanwhile: those are the
-  // ones to give back at the end.
-  tcgetattr(in, &saved);
-  EnterModes();
+// A new size: everything is drawn again. Growing out of too small, what the
+// decoder still holds (a lone ESC waiting for its time) was typed while the
+// screen could not be seen, and goes the way of the keys typed then.
+void Terminal::State::Resized() {
+  const bool wasHeld = keysHeld;
+  keysHeld = TooSmall(TerminalSize(out));
+  if (wasHeld && !keysHeld) {
+    if (const auto deadline = decoder.Deadline()) {
+      std::vector<KeyValue> typedWhileSmall;
+      decoder.Expire(*deadline, typedWhileSmall);
+      keysHeld = true;
+      DeliverKeys(typedWhileSmall);
+      keysHeld = false;
+    }
+  }
+  repaint.store(true);
 }
 
-// Continued after a stop that did not come through Ctrl+Z (kill -STOP): the
-// shell may have reset the modes and drawn on the screen.
-void Terminal::State::Continue() {
+// Ctrl+Z: the terminal goes back to the shell as it was, and the process
+// stops. Where nobody could continue it, the key is ignored, as the kernel
+// ignores a terminal stop for an orphaned process group. A suspend that has
+// already been continued (a shell's fg can come before the program got to
+// stop) does not stop either: that stop would never be continued.
+//
+// The output mutex is held while the modes change and the process stops, so
+// that no flush of the program reaches the shell's screen. The stop is the
+// terminal stop itself, SIGTSTP with its default action, sent once.
+void Terminal::State::Suspend() {
+  if (!CanBeContinued()) return;
   std::lock_guard lock(outputMutex);
+  if (continues.load() != continuesAtStop.load()) return;
+  if (modesEntered) LeaveModes();
+  givenBack = true;
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// After a stop. A stop that did not come through Ctrl+Z (kill -STOP) left
+// the modes alone, but the shell may have reset them and drawn on the
+// screen, so the modes are set again and everything is repainted.
+void Terminal::State::Continue() {
+  {
+    std::lock_guard lock(outputMutex);
+    if (!givenBack && continues.load() != continuesSeen && InForeground()) EnterModes();
+    continuesSeen = continues.load();
+  }
+  Resume();
+}
+
+// The terminal is taken back only in the foreground (a shell's bg continues
+// the program behind its own prompt): until then the program runs on without
+// showing anything and the reader looks again from time to time. The shell
+// may have changed the modes meanwhile: those are the ones to give back at
+// the end, unless they are the program's own, which a shell that keeps the
+// modes of its stopped jobs puts back.
+void Terminal::State::Resume() {
+  std::lock_guard lock(outputMutex);
+  if (!givenBack || !InForeground()) return;
+  continuesSeen = continues.load();
+  termios now{};
+  if (tcgetattr(in, &now) == 0 && !SameModes(now, RawModeOf(saved))) saved = now;
+  givenBack = false;
   EnterModes();
+  NoteWake();
 }
 
 // SIGTERM, SIGHUP, SIGQUIT: the program is not asked, since it may be deep in
@@ -350,36 +681,46 @@ Terminal::Terminal(int input, int output) : state_(std::make_unique<State>(input
 
 Terminal::~Terminal() = default;
 
+// Too small a terminal shows the notice in place of the screen; the screen
+// is kept, and drawn whole once the terminal is large enough again.
 void Terminal::Present(const CellScreen& screen, bool cursorVisible) {
   State& s = *state_;
   s.cursorVisible = cursorVisible;
-  if (&screen != &s.presented) s.presented = screen;
   std::lock_guard lock(s.outputMutex);
-  if (s.repaint.exchange(false)) {
-    const auto [rows, columns] = TerminalSize(s.out);
-    s.renderer.Resize(rows, columns);
-    s.renderer.Invalidate();
-  }
-  s.frame.clear();
-  s.renderer.Render(screen, cursorVisible, s.frame);
+  if (&screen != &s.presented) s.presented = screen;
   s.presentedRow = screen.Row();
   s.presentedColumn = screen.Column();
-  WriteAll(s.out, s.frame);
   if (!s.readingAsked) {
     s.readingAsked = true;
     (void)!write(s.pipeWrite, &kStartReading, 1);
   }
+  if (s.givenBack) return;
+  if (s.repaint.exchange(false)) {
+    const auto [rows, columns] = TerminalSize(s.out);
+    s.renderer.Resize(rows, columns);
+    s.renderer.Invalidate();
+    s.noticeShown = false;
+    if (TooSmall({rows, columns})) {
+      WriteAll(s.out, TooSmallNotice(rows, columns));
+      s.noticeShown = true;
+    }
+  }
+  if (s.noticeShown) return;
+  s.frame.clear();
+  s.renderer.Render(screen, cursorVisible, s.frame);
+  WriteAll(s.out, s.frame);
 }
 
 void Terminal::WaitForInput() {
   BlockUntilNoted();
+  TakePlantedFault();
   // A resize or a resume asks for a full repaint even while the program waits.
   if (state_->repaint.load()) Present(state_->presented, state_->cursorVisible);
 }
 
 void Terminal::StartTone(int) {
   std::lock_guard lock(state_->outputMutex);
-  WriteAll(state_->out, "\a");
+  if (!state_->givenBack) WriteAll(state_->out, "\a");
 }
 
 void Terminal::StopTone() {}  // a bell cannot be cut short

@@ -18,11 +18,22 @@
 // modes are exactly those found at the start.
 //
 // Signals: SIGINT (Ctrl+C, or kill -INT) is the break key. SIGWINCH repaints
-// everything. SIGTSTP (Ctrl+Z) gives the terminal back and stops; on SIGCONT
-// raw mode comes back and everything is repainted. SIGTERM, SIGHUP and
+// everything. SIGTSTP (Ctrl+Z) gives the terminal back and stops, however the
+// program was started (from a shell, or from a script a shell started); on
+// SIGCONT raw mode comes back and everything is repainted, once the program
+// is in the foreground. Where no shell could continue it (the terminal's own
+// command, an orphaned process group) Ctrl+Z is ignored. SIGTERM, SIGHUP and
 // SIGQUIT give the terminal back and end the process by the signal, as the
 // shell expects. When the terminal goes away (end of input), the program ends
 // as on the break key.
+//
+// A terminal smaller than 80x24 shows a notice with the size needed and the
+// size it is, in place of the screen, and every key but F10 (and a key after
+// Ctrl+C, which ends the program) is dropped meanwhile; the screen comes back
+// whole once the terminal is large enough.
+//
+// An exception nobody catches, on any thread, and std::terminate give the
+// terminal back too, before one line on standard error and an abort.
 //
 // Keys are read from the first flush on, so that none typed ahead is lost to
 // the console's start; until then they wait in the terminal.

@@ -313,14 +313,15 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
   }
 }
 
-TEST_F(ProgramE2e, SuspendGivesTheTerminalBackAndResumeRepaints) {
+// A stop that does not come through Ctrl+Z (which the pane's orphaned
+// process group ignores; the job-control cases are in the terminal faults'
+// tests): on SIGCONT the modes are set again and everything is repainted.
+TEST_F(ProgramE2e, StopAndContinueRepaints) {
   ReachAboutPrompt();
-  Pane().SendKeys({"C-z"});
+  kill(Pane().ProgramPid(), SIGSTOP);
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (Pane().ProcessState() != 'T' && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
   ASSERT_EQ(Pane().ProcessState(), 'T') << "stopped";
-  EXPECT_EQ(Pane().SttyNow(), Pane().SttyBefore()) << "modes given back while stopped";
-  EXPECT_EQ(Pane().Format("#{cursor_flag}#{wrap_flag}"), "11");
 
   Pane().Tmux({"send-keys", "-R", "-t", "0"});  // the pane forgets its screen
   Pane().Tmux({"clear-history", "-t", "0"});
@@ -332,22 +333,15 @@ TEST_F(ProgramE2e, SuspendGivesTheTerminalBackAndResumeRepaints) {
   ExpectScreen(kBlankScreen);
 }
 
+// Larger: the screen at the top left, the rest blank; back to 80x25, the
+// screen as it was. (Smaller than 80x24 shows a notice instead, tested with
+// the terminal's faults.)
 TEST_F(ProgramE2e, ResizeRepaintsWhatFits) {
   ReachAboutPrompt();
   Pane().Tmux({"resize-window", "-t", "0", "-x", "100", "-y", "30"});
   Rows large = kAboutScreen;
   large.resize(30);
   ExpectScreen(large);
-
-  Pane().Tmux({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
-  Rows small;
-  for (int r = 0; r < 20; ++r) {
-    // Cut to 60 characters (not bytes): the rule is made of 3-byte glyphs.
-    std::string row = FirstCharacters(kAboutScreen[r], 60);
-    row.erase(row.find_last_not_of(' ') + 1);
-    small.push_back(row);
-  }
-  ExpectScreen(small);
 
   Pane().Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
   ExpectScreen(kAboutScreen);

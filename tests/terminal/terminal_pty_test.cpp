@@ -93,5 +93,35 @@ TEST(TerminalOnPty, KeyTypedBeforeTheStartIsKept) {
   EXPECT_EQ(key, "x");
 }
 
+// Everything the program wrote to the terminal so far.
+std::string Drain(int master) {
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
+  return seen;
+}
+
+// xterm's meta-sends-escape: the user's own setting is saved before the
+// program sets it and restored at the end, not forced off.
+TEST(TerminalOnPty, MetaSendsEscapeIsSavedAndRestored) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  ASSERT_EQ(fcntl(pty.master, F_SETFL, O_NONBLOCK), 0);
+  std::string start;
+  {
+    Terminal terminal(pty.slave, pty.slave);
+    ConsoleStart(terminal);
+    Flush();
+    start = Drain(pty.master);
+    ConsoleStop();
+  }
+  const std::string end = Drain(pty.master);
+  const std::size_t save = start.find("\x1b[?1036s");
+  ASSERT_NE(save, std::string::npos) << "saved";
+  EXPECT_LT(save, start.find("\x1b[?1036h")) << "saved before it is set";
+  EXPECT_NE(end.find("\x1b[?1036r"), std::string::npos) << "restored";
+  EXPECT_EQ((start + end).find("\x1b[?1036l"), std::string::npos) << "never forced off";
+}
+
 }  // namespace
 }  // namespace pairohm
