@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -155,7 +156,9 @@ struct Terminal::State {
   std::array<struct sigaction, kHandledSignals.size()> previousActions{};
   bool handlersInstalled = false;
 
-  KeyDecoder decoder;  // the reader's
+  // The reader's. ESCDELAY sets how long a lone ESC waits, as for ncurses
+  // programs: longer over a slow link.
+  KeyDecoder decoder{KeyDecoder::EscTimeoutFrom(std::getenv("ESCDELAY"))};
   std::thread reader;
 };
 
