@@ -432,10 +432,10 @@ KeyDecoder::KeyDecoder(std::chrono::milliseconds escTimeout)
 
 std::chrono::milliseconds KeyDecoder::EscTimeoutFrom(const char* escDelay) {
   if (!escDelay || !*escDelay) return kDefaultEscTimeout;
-  long milliseconds = 0;
+  std::chrono::milliseconds::rep milliseconds = 0;
   for (const char* c = escDelay; *c; ++c) {
     if (*c < '0' || *c > '9') return kDefaultEscTimeout;
-    milliseconds = std::min(milliseconds * 10 + (*c - '0'), long{kLongestEscTimeout.count()});
+    milliseconds = std::min(milliseconds * 10 + (*c - '0'), kLongestEscTimeout.count());
   }
   return std::chrono::milliseconds(milliseconds);
 }

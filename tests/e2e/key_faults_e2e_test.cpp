@@ -15,6 +15,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,16 @@ TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
   ExpectEndedCleared();
 }
 
+// The program waits at a value prompt with nothing typed: the cursor is
+// shown (only while a value is typed) right after the prompt's text.
+bool AtAnEmptyValuePrompt(TmuxPane& pane, const Rows& rows) {
+  std::istringstream cursor(pane.Format("#{cursor_flag} #{cursor_y}"));
+  int shown = 0;
+  std::size_t row = 0;
+  if (!(cursor >> shown >> row) || shown != 1 || row >= rows.size()) return false;
+  return rows[row].ends_with(")");
+}
+
 // --- A paste far larger than any typing ---------------------------------------
 
 // 4 MiB of whole rounds of the program: SPACE at the about prompt, the four
@@ -169,10 +180,10 @@ TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
 // and the program answers again within seconds of the paste.
 //
 // Where the paste leaves the program (which prompt, what typed) depends on
-// which presses were dropped. So the test asks, once a second, in a way that
-// ends it from anywhere: ESC (the end at a continue prompt; at a value
-// prompt it erases the line), then 1 and Enter (a value every value prompt
-// takes), which leads to the next prompt.
+// which presses were dropped. So the test asks in a way that ends it from
+// anywhere: ESC, the end at a continue prompt; if the program goes on (at a
+// value prompt ESC erases the line), 1 and Enter, a value every value prompt
+// takes, which leads on to the next prompt; and again.
 TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
   constexpr std::size_t kPasteBytes = 4 << 20;
   const std::string round = " 1234\r1\r1\r1\r  ";
@@ -192,22 +203,41 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
   constexpr auto kAnswerWithin = 30s;
   long peak = before;
   int asked = 0;
+  std::optional<std::chrono::steady_clock::duration> firstAnswer;
+  const Rows blank = ScreenOf({});
   while (pane_->Running() && std::chrono::steady_clock::now() - pasted < kAnswerWithin) {
     peak = std::max(peak, PeakMemoryKib(pid));
     pane_->SendKeys({"Escape"});
-    std::this_thread::sleep_for(200ms);  // ESC alone, not Alt with the next key
-    pane_->SendKeys({"1", "Enter"});
     ++asked;
-    for (int i = 0; i < 8 && pane_->Running(); ++i) std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(200ms);  // ESC alone, not Alt with the 1 after it
+    // Ending, the program lets its tones play out (under 2 s) and clears the
+    // screen last; no key may follow then, or the shell's terminal echoes it.
+    // At a value prompt the answer is the line erased, the cursor after the
+    // prompt's closing parenthesis.
+    bool ending = false;
+    const bool answered = pane_->WaitForScreen(
+        [&](const Rows& rows) {
+          ending = rows == blank || !pane_->Running();
+          return ending || AtAnEmptyValuePrompt(*pane_, rows);
+        },
+        4s);
+    if (answered && !firstAnswer) firstAnswer = std::chrono::steady_clock::now() - pasted;
+    if (ending) break;
+    pane_->SendKeys({"1", "Enter"});
+    std::this_thread::sleep_for(300ms);
   }
   const auto answered =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pasted);
-  std::cout << "[ measured ] " << (pane_->Running() ? "still running " : "ended ") << answered.count()
-            << " ms after the paste began, asked " << asked << " times; peak memory " << before << " KiB before, "
-            << peak << " KiB after\n";
+  std::cout << "[ measured ] first answer "
+            << (firstAnswer
+                    ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(*firstAnswer).count())
+                    : std::string("none"))
+            << " ms after the paste began; " << (pane_->Running() ? "still running " : "ended ") << answered.count()
+            << " ms after, asked " << asked << " times; peak memory " << before << " KiB before, " << peak
+            << " KiB after\n";
   // Kept whole, the paste as queued key presses would take over 100 MiB.
   EXPECT_LT(peak - before, 16 * 1024) << "peak memory grew from " << before << " KiB to " << peak << " KiB";
-  ExpectEndedCleared(1s);
+  ExpectEndedCleared(5s);
 }
 
 // --- ESC over a slow link ------------------------------------------------------
