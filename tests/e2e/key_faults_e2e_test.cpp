@@ -231,7 +231,7 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
   std::cout << "[ measured ] first answer "
             << (firstAnswer
                     ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(*firstAnswer).count())
-                    : std::string("none"))
+                    : std::string("never"))
             << " ms after the paste began; " << (pane_->Running() ? "still running " : "ended ") << answered.count()
             << " ms after, asked " << asked << " times; peak memory " << before << " KiB before, " << peak
             << " KiB after\n";
