@@ -181,8 +181,8 @@ bool AtAnEmptyValuePrompt(TmuxPane& pane, const Rows& rows) {
 //
 // Where the paste leaves the program (which prompt, what typed) depends on
 // which presses were dropped. So the test asks in a way that ends it from
-// anywhere: ESC, the end at a continue prompt; if the program goes on (at a
-// value prompt ESC erases the line), 1 and Enter, a value every value prompt
+// anywhere: ESC, the end at a continue prompt; if a value prompt answers
+// instead (ESC erases its line), 1 and Enter, a value every value prompt
 // takes, which leads on to the next prompt; and again.
 TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
   constexpr std::size_t kPasteBytes = 4 << 20;
@@ -217,24 +217,25 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
     bool ending = false;
     const bool answered = pane_->WaitForScreen(
         [&](const Rows& rows) {
+          peak = std::max(peak, PeakMemoryKib(pid));
           ending = rows == blank || !pane_->Running();
           return ending || AtAnEmptyValuePrompt(*pane_, rows);
         },
         4s);
     if (answered && !firstAnswer) firstAnswer = std::chrono::steady_clock::now() - pasted;
     if (ending) break;
-    pane_->SendKeys({"1", "Enter"});
+    // A value only where a value prompt answered, and while the program
+    // still has the terminal: ESC may yet be on its way to a continue prompt.
+    if (answered && pane_->SttyNow() != pane_->SttyBefore()) pane_->SendKeys({"1", "Enter"});
     std::this_thread::sleep_for(300ms);
   }
-  const auto answered =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pasted);
-  std::cout << "[ measured ] first answer "
-            << (firstAnswer
-                    ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(*firstAnswer).count())
-                    : std::string("never"))
-            << " ms after the paste began; " << (pane_->Running() ? "still running " : "ended ") << answered.count()
-            << " ms after, asked " << asked << " times; peak memory " << before << " KiB before, " << peak
-            << " KiB after\n";
+  const auto ms = [](std::chrono::steady_clock::duration d) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+  };
+  std::cout << "[ measured ] first answer " << (firstAnswer ? ms(*firstAnswer) : std::string("never"))
+            << " after the paste began; " << (pane_->Running() ? "still running after " : "ended after ")
+            << ms(std::chrono::steady_clock::now() - pasted) << ", asked " << asked << " times; peak memory " << before
+            << " KiB before, " << peak << " KiB after\n";
   // Kept whole, the paste as queued key presses would take over 100 MiB.
   EXPECT_LT(peak - before, 16 * 1024) << "peak memory grew from " << before << " KiB to " << peak << " KiB";
   ExpectEndedCleared(5s);
