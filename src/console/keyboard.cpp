@@ -98,8 +98,10 @@ void NoteKeyPress(const KeyValue& key) {
   if (trap && (trap->armed || trap->running)) {
     trap->pending = true;
     if (trap->armed) detail::eventFlag.store(true, std::memory_order_relaxed);
-  } else {
+  } else if (s.queue.size() < kKeyQueueLength) {
     s.queue.push_back(key);
+  } else {
+    return;  // dropped: nothing new to wake anyone for
   }
   Bump(s);
 }

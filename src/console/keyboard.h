@@ -10,6 +10,7 @@
 #include "console/console.h"
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 namespace pairohm {
@@ -30,13 +31,20 @@ inline constexpr int kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77
 inline constexpr int kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
 }  // namespace scan
 
+// The keyboard queue holds this many presses; one beyond is dropped, so that
+// a paste of any size keeps memory flat and leaves the program no more than
+// this to work through. Room for the longest line (255 characters) and the
+// Enter that ends it.
+inline constexpr std::size_t kKeyQueueLength = 256;
+
 inline KeyValue CharKey(unsigned char code) { return KeyValue(1, static_cast<char>(code)); }
 inline KeyValue ExtendedKey(int scanCode) { return KeyValue{'\0', static_cast<char>(scanCode)}; }
 
 // --- The noting side: any thread. -------------------------------------
 
 // A key went down. A trapped key whose trap is armed (or whose handler is
-// running) is consumed and marked pending; any other goes into the queue.
+// running) is consumed and marked pending; any other goes into the queue,
+// unless the queue is full.
 void NoteKeyPress(const KeyValue& key);
 // The break key went down: noted, applied at the next text output, key wait
 // or key read that finds a key.

@@ -18,12 +18,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char kEsc = '\x1b';
-// ESC ends the program at every prompt, so a lone ESC must act at once; a
-// terminal writes a whole sequence in one go, so 50 ms tells them apart.
-constexpr auto kEscTimeout = 50ms;
 // A sequence already begun is surely one: over a slow link its rest may
-// come late, and taking it for keys would type stray characters.
+// come late, and taking it for keys would type stray characters. It waits
+// at least as long as a lone ESC does.
 constexpr auto kSequenceTimeout = 500ms;
+// Longer than anyone would wait for ESC to act: a longer wait asked for is
+// taken as this.
+constexpr std::chrono::milliseconds kLongestEscTimeout{10000};
 // No key sequence has this many parameter bytes; a longer one is dropped
 // as it comes rather than held.
 constexpr std::size_t kMaxParameterBytes = 32;
@@ -131,17 +132,45 @@ constexpr FinalKey kFinalKeys[] = {
     {'O', "y", Typed('9')},
 };
 
-// Numbered keys, "ESC [ n ~" (VT220 numbering; 7 and 8 are rxvt's).
+// Numbered keys, "ESC [ n ~" (VT220 numbering; 7 and 8 are rxvt's). The
+// VT220's F13-F20, 25-34, are what rxvt and the Linux console send for Shift
+// with F3-F10 (rxvt with its own modifier finals too, so that "ESC [ 34 ^" is
+// Ctrl+Shift+F10). Their Shift+F1 and Shift+F2 are 23 and 24, F11's and F12's
+// numbers: those stay F11 and F12, the keys xterm and most others mean.
 struct NumberedKey {
   int number;
   PcKey key;
+  int modifiers = 0;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, kHome},           {2, kInsert},          {3, kDelete},         {4, kEnd},
-    {5, kPageUp},         {6, kPageDown},        {7, kHome},           {8, kEnd},
-    {11, FunctionKey(1)}, {12, FunctionKey(2)},  {13, FunctionKey(3)}, {14, FunctionKey(4)},
-    {15, FunctionKey(5)}, {17, FunctionKey(6)},  {18, FunctionKey(7)}, {19, FunctionKey(8)},
-    {20, FunctionKey(9)}, {21, FunctionKey(10)}, {23, kF11},           {24, kF12},
+    {1, kHome},
+    {2, kInsert},
+    {3, kDelete},
+    {4, kEnd},
+    {5, kPageUp},
+    {6, kPageDown},
+    {7, kHome},
+    {8, kEnd},
+    {11, FunctionKey(1)},
+    {12, FunctionKey(2)},
+    {13, FunctionKey(3)},
+    {14, FunctionKey(4)},
+    {15, FunctionKey(5)},
+    {17, FunctionKey(6)},
+    {18, FunctionKey(7)},
+    {19, FunctionKey(8)},
+    {20, FunctionKey(9)},
+    {21, FunctionKey(10)},
+    {23, kF11},
+    {24, kF12},
+    {25, FunctionKey(3), kShift},
+    {26, FunctionKey(4), kShift},
+    {28, FunctionKey(5), kShift},
+    {29, FunctionKey(6), kShift},
+    {31, FunctionKey(7), kShift},
+    {32, FunctionKey(8), kShift},
+    {33, FunctionKey(9), kShift},
+    {34, FunctionKey(10), kShift},
 };
 
 // The final byte of a numbered key; rxvt tells its modifiers by it.
@@ -238,7 +267,7 @@ std::optional<KeyValue> LookUpSequence(char introducer, std::string_view paramet
         if (numbered.number != values[0]) continue;
         if (count == 2 && !IsModifierParameter(values[1])) return std::nullopt;
         const int told = count == 2 ? ModifiersOf(values[1]) : 0;
-        return ResolveKey(numbered.key, modifiers | numberedFinal.modifiers | told);
+        return ResolveKey(numbered.key, modifiers | numbered.modifiers | numberedFinal.modifiers | told);
       }
       return std::nullopt;
     }
@@ -284,6 +313,11 @@ Unit DecodeSequence(std::string_view bytes, std::size_t introducerAt, int modifi
   return {Unit::kKey, length, *key};
 }
 
+// The codes of the keys that edit a line or end the program at a prompt
+// (Backspace, Enter, ESC). Their glyphs (◘, ♪, ←) typed or pasted as UTF-8
+// are characters, not those keys, and have no other key to be.
+bool IsEditingKeyCode(std::uint8_t code) { return code == '\b' || code == '\r' || code == kEsc; }
+
 // A character typed as UTF-8, as its code page 437 byte.
 Unit DecodeUtf8(std::string_view bytes) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -302,7 +336,7 @@ Unit DecodeUtf8(std::string_view bytes) {
     codePoint = codePoint << 6 | (next & 0x3F);
   }
   const auto code = UnicodeToCp437(codePoint);
-  if (!code || *code == 0) return {Unit::kDropped, form->length};
+  if (!code || *code == 0 || IsEditingKeyCode(*code)) return {Unit::kDropped, form->length};
   return {Unit::kKey, form->length, CharKey(*code)};
 }
 
@@ -392,10 +426,24 @@ void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now, std::vector
   if (heldNothing || taken > 0) heldSince_ = now;
 }
 
+KeyDecoder::KeyDecoder(std::chrono::milliseconds escTimeout)
+    : escTimeout_(std::clamp(escTimeout, std::chrono::milliseconds::zero(), kLongestEscTimeout)),
+      sequenceTimeout_(std::max<std::chrono::milliseconds>(escTimeout_, kSequenceTimeout)) {}
+
+std::chrono::milliseconds KeyDecoder::EscTimeoutFrom(const char* escDelay) {
+  if (!escDelay || !*escDelay) return kDefaultEscTimeout;
+  std::chrono::milliseconds::rep milliseconds = 0;
+  for (const char* c = escDelay; *c; ++c) {
+    if (*c < '0' || *c > '9') return kDefaultEscTimeout;
+    milliseconds = std::min(milliseconds * 10 + (*c - '0'), kLongestEscTimeout.count());
+  }
+  return std::chrono::milliseconds(milliseconds);
+}
+
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
   if (held_.empty() && !skippingSequence_) return std::nullopt;
-  if (!skippingSequence_ && OnlyEscapes(held_)) return heldSince_ + kEscTimeout;
-  return heldSince_ + kSequenceTimeout;
+  if (!skippingSequence_ && OnlyEscapes(held_)) return heldSince_ + escTimeout_;
+  return heldSince_ + sequenceTimeout_;
 }
 
 void KeyDecoder::Expire(Clock::time_point now, std::vector<KeyValue>& keys) {

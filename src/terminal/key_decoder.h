@@ -2,10 +2,11 @@
 //
 // A pure function of bytes and time: no terminal is needed to test it. Bytes
 // are fed as they are read; a sequence cut across reads is held until it is
-// complete or its deadline passes (a lone ESC is the ESC key after about
-// 50 ms; a begun "ESC [" or "ESC O" sequence gets several hundred ms, so that
-// one split over a slow link is not misread). An unknown or cut-off sequence
-// is swallowed whole, never delivered as stray characters.
+// complete or its deadline passes (a lone ESC is the ESC key after its
+// timeout, 50 ms unless the user asks otherwise; a begun "ESC [" or "ESC O"
+// sequence gets several hundred ms, so that one split over a slow link is not
+// misread). An unknown or cut-off sequence is swallowed whole, never
+// delivered as stray characters.
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,20 @@ class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // ESC ends the program at every prompt, so a lone ESC must act at once; a
+  // terminal writes a whole sequence in one go, so 50 ms tells them apart
+  // on a direct line.
+  static constexpr std::chrono::milliseconds kDefaultEscTimeout{50};
+
+  // `escTimeout`: how long a lone ESC waits for the rest of a sequence
+  // before it is the ESC key (at most 10 s).
+  explicit KeyDecoder(std::chrono::milliseconds escTimeout = kDefaultEscTimeout);
+
+  // The ESC timeout an ESCDELAY setting asks for (milliseconds, as ncurses
+  // programs take it, at most 10 s); the default when it is unset or not a
+  // number.
+  static std::chrono::milliseconds EscTimeoutFrom(const char* escDelay);
+
   // Takes the bytes read at `now`; appends every complete key to `keys`.
   void Feed(std::string_view bytes, Clock::time_point now, std::vector<KeyValue>& keys);
 
@@ -32,6 +47,8 @@ class KeyDecoder {
   void Expire(Clock::time_point now, std::vector<KeyValue>& keys);
 
  private:
+  std::chrono::milliseconds escTimeout_;
+  std::chrono::milliseconds sequenceTimeout_;
   // The front of a key not yet complete: an ESC, a begun sequence or a
   // multibyte character. Never more than one such unit, so it stays short.
   std::string held_;

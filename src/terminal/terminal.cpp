@@ -317,7 +317,9 @@ struct Terminal::State {
   bool handlersInstalled = false;
   std::terminate_handler previousTerminate = nullptr;
 
-  KeyDecoder decoder;  // the reader's
+  // The reader's. ESCDELAY sets how long a lone ESC waits, as for ncurses
+  // programs: longer over a slow link.
+  KeyDecoder decoder{KeyDecoder::EscTimeoutFrom(std::getenv("ESCDELAY"))};
   // The reader's: keys are dropped while the terminal is too small to show
   // what they would act on, except F10 and, once the break key has been
   // pressed, the key that lets the break take effect.

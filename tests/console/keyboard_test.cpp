@@ -241,5 +241,47 @@ TEST(KeyQueue, KeepsTypeAheadInOrder) {
   });
 }
 
+// A paste of any size: the queue keeps the first presses up to its length,
+// in order, and drops the rest; once there is room again presses go in.
+// F10 and the break key never wait in it, so they still act when it is full.
+TEST(KeyQueue, IsBoundedAndDropsPressesBeyondItsLength) {
+  VirtualTerminal vt;
+  handlerRuns = 0;
+  const auto outcome = vt.Run([] {
+    SetKeyHandler(10, CountingHandler);
+    EnableKey(10);
+    for (std::size_t i = 0; i < 3 * kKeyQueueLength; ++i)
+      NoteKeyPress(CharKey(static_cast<unsigned char>('a' + i % 26)));
+    NoteKeyPress(ExtendedKey(scan::kShiftF1 + 9));  // Shift+F10, into a full queue
+    CheckEvents();
+    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_EQ(PollKey(), CharKey('a'));
+    NoteKeyPress(CharKey('#'));  // one place free again
+    NoteKeyPress(CharKey('$'));  // full again: dropped
+    for (std::size_t i = 1; i < kKeyQueueLength; ++i) {
+      ASSERT_EQ(PollKey(), CharKey(static_cast<unsigned char>('a' + i % 26))) << "press " << i;
+    }
+    EXPECT_EQ(PollKey(), CharKey('#'));
+    EXPECT_EQ(PollKey(), KeyValue{});
+    NoteKeyPress(CharKey('x'));
+    NoteBreakRequest();
+    PollKey();
+    ADD_FAILURE() << "the break should have ended the program";
+  });
+  EXPECT_EQ(outcome, VirtualTerminal::Outcome::kEnded);
+}
+
+// The longest line the program reads, 255 characters and its Enter, typed
+// ahead in one go, waits whole.
+TEST(KeyQueue, HoldsTheLongestLineAndItsEnter) {
+  VirtualTerminal vt;
+  vt.Run([] {
+    for (int i = 0; i < 255; ++i) NoteKeyPress(CharKey('1'));
+    NoteKeyPress(CharKey(13));
+    for (int i = 0; i < 255; ++i) ASSERT_EQ(PollKey(), CharKey('1')) << "character " << i;
+    EXPECT_EQ(PollKey(), CharKey(13));
+  });
+}
+
 }  // namespace
 }  // namespace pairohm

@@ -90,6 +90,7 @@ TmuxPane::TmuxPane(const std::string& program, int rows, int columns) {
   // the program are UTF-8 whatever the test's own locale.
   setenv("LC_ALL", "C.UTF-8", 1);
   unsetenv("TMUX");
+  unsetenv("ESCDELAY");  // the program's own lone-ESC wait, unless a test sets one
   char dir[] = "/tmp/pairohm-e2e-XXXXXX";
   if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
   dir_ = dir;

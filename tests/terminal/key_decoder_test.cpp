@@ -79,6 +79,12 @@ const DecodeCase kDecodeCases[] = {
     {"\xed\xa0\x80", {}},  // a surrogate
     {"\xc3x", {C('x')}},   // broken off: the breaking byte still counts
     {"\xe2\x94\x1b[A", {X(72)}},
+    // The glyphs of Backspace, Enter and ESC (◘ ♪ ←) are no keys when typed or
+    // pasted; the glyphs of other control codes are their characters.
+    {"◘♪←", {}},
+    {"1◘2♪3←", {C('1'), C('2'), C('3')}},
+    {"\x1b←\x1b♪", {}},
+    {"☺○◙▲", {C(1), C(9), C(10), C(30)}},
     // Cursor and editing keys, CSI and SS3.
     {"\x1b[A\x1b[B\x1b[C\x1b[D", {X(72), X(80), X(77), X(75)}},
     {"\x1bOA\x1bOB\x1bOC\x1bOD", {X(72), X(80), X(77), X(75)}},
@@ -91,6 +97,10 @@ const DecodeCase kDecodeCases[] = {
     {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {X(59), X(60), X(61), X(62)}},
     {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~", {X(63), X(64), X(65), X(66)}},
     {"\x1b[20~\x1b[21~\x1b[23~\x1b[24~", {X(67), X(68), X(133), X(134)}},
+    // F13-F20: rxvt's and the Linux console's Shift+F3 to Shift+F10 (their
+    // Shift+F1 and Shift+F2 are 23 and 24, taken as F11 and F12 above).
+    {"\x1b[25~\x1b[26~\x1b[28~\x1b[29~", {X(86), X(87), X(88), X(89)}},
+    {"\x1b[31~\x1b[32~\x1b[33~\x1b[34~", {X(90), X(91), X(92), X(93)}},
     {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {X(59), X(60), X(61), X(62), X(63)}},
     // xterm's modifier parameter; Alt > Ctrl > Shift when several are held.
     {"\x1b[21;2~", {X(93)}},
@@ -110,6 +120,8 @@ const DecodeCase kDecodeCases[] = {
     {"\x1b[23$\x1b[24^\x1b[7^", {X(135), X(138), X(119)}},
     {"\x1b[a\x1bOa\x1bOd", {X(72), X(141), X(115)}},
     {"\x1b\x1b[21~\x1b\x1b[21^\x1b\x1b[A\x1b\x1bOP", {X(113), X(113), X(152), X(104)}},
+    {"\x1b[34^\x1b[25^\x1b[34@\x1b[34$", {X(103), X(96), X(103), X(93)}},  // Ctrl+Shift: Ctrl
+    {"\x1b\x1b[34~\x1b\x1b[34^\x1b\x1b[25~", {X(113), X(113), X(106)}},
     // The application keypad types its characters.
     {"\x1bOM\x1bOp\x1bOy\x1bOk", {C(13), C('0'), C('9'), C('+')}},
     // ESC with a typed key: Alt with it.
@@ -126,6 +138,7 @@ const DecodeCase kDecodeCases[] = {
     {"\x1b[99~\x1b[E\x1bOZ\x1b[[Z", {}},
     {"\x1b[?1;2c\x1b[<0;12;5M\x1b[1;2;3~\x1b[I", {}},
     {"\x1b[~\x1b[200~", {}},
+    {"\x1b[27~\x1b[30~\x1b[35~", {}},  // no keys between and after F13-F20
     // X10 mouse reports: three raw bytes after "ESC [ M" belong to it (a
     // left click at the top left would otherwise type SPACE ! !).
     {"\x1b[M !!\x1b[M#\xff\x7f\x1b\x1b[M`~~", {}},
@@ -178,7 +191,7 @@ TEST(KeyDecoderTest, DecodesTheTableWholeAndSplit) {
 TEST(KeyDecoderTest, F10WithAnyModifiersIsOneOfItsFourCodes) {
   const Keys f10Codes = {X(68), X(93), X(103), X(113)};
   for (const std::string prefix : {"\x1b", "\x1b\x1b"}) {
-    for (const std::string form : {"[21;%~", "[21;%$", "[21;%^", "[21;%@"}) {
+    for (const std::string form : {"[21;%~", "[21;%$", "[21;%^", "[21;%@", "[34;%~", "[34;%$", "[34;%^", "[34;%@"}) {
       for (int m = 1; m <= 16; ++m) {
         std::string bytes = prefix + form;
         bytes.replace(bytes.find('%'), 1, std::to_string(m));
@@ -190,6 +203,28 @@ TEST(KeyDecoderTest, F10WithAnyModifiersIsOneOfItsFourCodes) {
         EXPECT_NE(std::find(f10Codes.begin(), f10Codes.end(), keys[0]), f10Codes.end()) << ShowKeys(keys);
       }
     }
+  }
+}
+
+// F10 as each kind of terminal sends it with each modifier it can send:
+// xterm's modifier parameter (and Alt as ESC in front when its modifiers of
+// function keys are off), the VT220's F20, rxvt's F20 and modifier finals,
+// the Linux console's F20. Every one ends the program like F10.
+TEST(KeyDecoderTest, F10AsEveryTerminalSendsItIsTrapped) {
+  const Keys f10Codes = {X(68), X(93), X(103), X(113)};
+  std::vector<std::string> sequences = {"\x1b[21~", "\x1b\x1b[21~"};
+  for (int m = 2; m <= 16; ++m) sequences.push_back("\x1b[21;" + std::to_string(m) + "~");
+  for (const char* rxvt : {"[34~", "[21^", "[34^", "[21$", "[21@"}) {
+    sequences.push_back(std::string("\x1b") + rxvt);
+    sequences.push_back(std::string("\x1b\x1b") + rxvt);
+  }
+  for (const auto& bytes : sequences) {
+    SCOPED_TRACE("bytes: " + ShowBytes(bytes));
+    KeyDecoder decoder;
+    Keys keys;
+    decoder.Feed(bytes, {}, keys);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_NE(std::find(f10Codes.begin(), f10Codes.end(), keys[0]), f10Codes.end()) << ShowKeys(keys);
   }
 }
 
@@ -289,6 +324,71 @@ TEST_F(KeyDecoderTimingTest, OverlongSequenceCutOffEndsAfterItsDeadline) {
   EXPECT_EQ(Feed("\x1b[" + kOverlongParameters, 0), Keys{});
   EXPECT_EQ(Expire(500), Keys{});
   EXPECT_EQ(Feed("1", 600), Keys{C('1')});
+}
+
+}  // namespace
+}  // namespace pairohm
+
+namespace pairohm {
+namespace {
+
+// ESCDELAY as ncurses programs read it: whole milliseconds; anything else
+// leaves the default.
+TEST(KeyDecoderEscDelay, ReadsMillisecondsOrKeepsTheDefault) {
+  struct Case {
+    const char* setting;
+    int milliseconds;
+  };
+  const Case cases[] = {
+      {nullptr, 50}, {"", 50},     {"300", 300}, {"0", 0},    {"0025", 25},     {"abc", 50},
+      {"-5", 50},    {"12ms", 50}, {" 100", 50}, {"1.5", 50}, {"25000", 10000}, {"99999999999999999999999", 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "unset");
+    EXPECT_EQ(KeyDecoder::EscTimeoutFrom(c.setting), std::chrono::milliseconds(c.milliseconds));
+  }
+}
+
+TEST(KeyDecoderEscDelay, ALongerTimeoutKeepsASequenceSplitAfterItsEscWhole) {
+  const auto t0 = KeyDecoder::Clock::time_point{} + 1h;
+  {
+    KeyDecoder decoder(300ms);
+    Keys keys;
+    decoder.Feed("\x1b", t0, keys);
+    EXPECT_EQ(decoder.Deadline(), t0 + 300ms);
+    decoder.Expire(t0 + 299ms, keys);
+    decoder.Feed("[21~", t0 + 200ms, keys);
+    EXPECT_EQ(ShowKeys(keys), ShowKeys({X(68)}));
+    decoder.Feed("\x1b", t0 + 1s, keys);
+    decoder.Expire(t0 + 1300ms, keys);
+    EXPECT_EQ(ShowKeys(keys), ShowKeys({X(68), C(27)}));
+  }
+  {
+    KeyDecoder decoder;  // the default: the same bytes are ESC and typed characters
+    Keys keys;
+    decoder.Feed("\x1b", t0, keys);
+    decoder.Feed("[21~", t0 + 200ms, keys);
+    EXPECT_EQ(ShowKeys(keys), ShowKeys({C(27), C('['), C('2'), C('1'), C('~')}));
+  }
+}
+
+// A begun sequence never waits less than a lone ESC; a timeout of 0 makes an
+// ESC at the end of a read the ESC key at once.
+TEST(KeyDecoderEscDelay, SequencesWaitAtLeastAsLongAndZeroIsAtOnce) {
+  const auto t0 = KeyDecoder::Clock::time_point{} + 1h;
+  KeyDecoder slow(2000ms);
+  Keys keys;
+  slow.Feed("\x1b[2", t0, keys);
+  EXPECT_EQ(slow.Deadline(), t0 + 2000ms);
+  slow.Feed("1~", t0 + 1500ms, keys);
+  EXPECT_EQ(ShowKeys(keys), ShowKeys({X(68)}));
+
+  KeyDecoder atOnce(0ms);
+  keys.clear();
+  atOnce.Feed("\x1b[A\x1b", t0, keys);
+  EXPECT_EQ(atOnce.Deadline(), t0);
+  atOnce.Expire(t0, keys);
+  EXPECT_EQ(ShowKeys(keys), ShowKeys({X(72), C(27)}));
 }
 
 }  // namespace
