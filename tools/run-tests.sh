@@ -21,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all_stages=(normal address thread clang lint aarch64 armhf fuzz)
-default_stages=(normal address thread clang lint fuzz)
+default_stages=("${all_stages[@]}")
 stages=("${@:-${default_stages[@]}}")
 for stage in "${stages[@]}"; do
   [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "unknown stage: $stage (one of: ${all_stages[*]})" >&2; exit 2; }

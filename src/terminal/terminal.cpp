@@ -279,7 +279,7 @@ struct Terminal::State {
   void ReadLoop();
   bool TakePipeBytes(bool& reading);
   bool ReadKeys(std::vector<KeyValue>& keys);
-  void DeliverKeys(const std::vector<KeyValue>& keys);
+  void DeliverKeys(const std::vector<KeyValue>& keys) const;
   void HandleSignal(int signo);
   void Resized();
   void Suspend();
@@ -557,7 +557,7 @@ bool Terminal::State::ReadKeys(std::vector<KeyValue>& keys) {
   return true;
 }
 
-void Terminal::State::DeliverKeys(const std::vector<KeyValue>& keys) {
+void Terminal::State::DeliverKeys(const std::vector<KeyValue>& keys) const {
   for (const KeyValue& key : keys) {
     PlantFault(key);
     if (!keysHeld || breakNoted || IsF10(key)) NoteKeyPress(key);
