@@ -11,13 +11,10 @@ namespace pairohm {
 
 namespace {
 
-// Enough SPACE presses for every prompt of the benchmarks' requests.
-constexpr int kSpaces = 8;
-
 VirtualTerminal& PressingSpaceAtEveryPrompt() {
   static VirtualTerminal vt = [] {
     VirtualTerminal terminal;
-    for (int k = 0; k < kSpaces; ++k) terminal.Press(CharKey(' '));
+    for (int k = 0; k < kSpacesForARequest; ++k) terminal.Press(CharKey(' '));
     return terminal;
   }();
   return vt;
@@ -25,20 +22,22 @@ VirtualTerminal& PressingSpaceAtEveryPrompt() {
 
 }  // namespace
 
+void RunBothPasses(const BenchRequest& request) {
+  ResetProgramData();
+  LoadStandardSeries();
+  R = request.R;
+  T = request.T;
+  T1 = request.T1;
+  T2 = request.T2;
+  M = Parallel;
+  RunSearchPass();
+  WaitForContinue("for SERIAL combinations");
+  M = Serial;
+  RunSearchPass();
+}
+
 bool RunWholeRequest(const BenchRequest& request) {
-  const auto outcome = PressingSpaceAtEveryPrompt().Run([&] {
-    ResetProgramData();
-    LoadStandardSeries();
-    R = request.R;
-    T = request.T;
-    T1 = request.T1;
-    T2 = request.T2;
-    M = Parallel;
-    RunSearchPass();
-    WaitForContinue("for SERIAL combinations");
-    M = Serial;
-    RunSearchPass();
-  });
+  const auto outcome = PressingSpaceAtEveryPrompt().Run([&] { RunBothPasses(request); });
   return outcome == VirtualTerminal::Outcome::kReturned;
 }
 

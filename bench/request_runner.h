@@ -10,7 +10,15 @@ struct BenchRequest {
   float R, T, T1, T2;
 };
 
-// False when the request did not run to its end.
+// Enough SPACE presses for every prompt of the benchmarks' requests.
+inline constexpr int kSpacesForARequest = 8;
+
+// Both passes of the request with the prompt between them, for a routine
+// run on a virtual terminal of the caller's.
+void RunBothPasses(const BenchRequest& request);
+
+// The request run to its end on a terminal that answers every prompt with
+// SPACE; false when it did not run to its end.
 bool RunWholeRequest(const BenchRequest& request);
 
 }  // namespace pairohm

@@ -15,9 +15,9 @@
 #include "search/standard_series.h"
 #include "support/virtual_terminal.h"
 
-#if defined(PAIROHM_BENCH_HARDWARE_FORMAT)
 #include "request_runner.h"
 
+#if defined(PAIROHM_BENCH_HARDWARE_FORMAT)
 // The copy of the request built with the x87 unit's format.
 namespace pairohm_hw {
 struct BenchRequest {
@@ -32,41 +32,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Request {
-  Single R, T, T1, T2;
-};
-
-constexpr Request k1000{1000, 5, 1, 1};  // 50 parallel results over four pages
-constexpr Request k1234{1234, 1, 1, 1};  // two parallel and seven serial results
-
-// Enough SPACE presses for every prompt of either request.
-constexpr int kSpaces = 8;
-
-// Both passes with the prompt between them, as the driver runs them.
-void RunRequest(const Request& request) {
-  ResetProgramData();
-  LoadStandardSeries();
-  R = request.R;
-  T = request.T;
-  T1 = request.T1;
-  T2 = request.T2;
-  M = Parallel;
-  RunSearchPass();
-  WaitForContinue("for SERIAL combinations");
-  M = Serial;
-  RunSearchPass();
-}
+constexpr BenchRequest k1000{1000, 5, 1, 1};  // 50 parallel results over four pages
+constexpr BenchRequest k1234{1234, 1, 1, 1};  // two parallel and seven serial results
 
 VirtualTerminal PressingSpaceAtEveryPrompt() {
   VirtualTerminal vt;
-  for (int k = 0; k < kSpaces; ++k) vt.Press(CharKey(' '));
+  for (int k = 0; k < kSpacesForARequest; ++k) vt.Press(CharKey(' '));
   return vt;
 }
 
-void BM_WholeRequest(benchmark::State& state, Request request) {
+void BM_WholeRequest(benchmark::State& state, BenchRequest request) {
   VirtualTerminal vt = PressingSpaceAtEveryPrompt();
   for (auto _ : state) {
-    if (vt.Run([&] { RunRequest(request); }) != VirtualTerminal::Outcome::kReturned) {
+    if (vt.Run([&] { RunBothPasses(request); }) != VirtualTerminal::Outcome::kReturned) {
       state.SkipWithError("the request did not run to its end");
       return;
     }
@@ -80,13 +58,12 @@ BENCHMARK_CAPTURE(BM_WholeRequest, R1234_T1, k1234)->Unit(benchmark::kMillisecon
 // The whole request with the software format and with the x87 unit's, one
 // after the other in each turn of one loop; software_over_hardware is the
 // ratio of their times.
-void BM_SoftwareOverHardwareFormat(benchmark::State& state, Request request) {
-  const BenchRequest software{request.R, request.T, request.T1, request.T2};
+void BM_SoftwareOverHardwareFormat(benchmark::State& state, BenchRequest request) {
   const pairohm_hw::BenchRequest hardware{request.R, request.T, request.T1, request.T2};
   Clock::duration softwareTime{}, hardwareTime{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    const bool softwareDone = RunWholeRequest(software);
+    const bool softwareDone = RunWholeRequest(request);
     const auto t1 = Clock::now();
     const bool hardwareDone = pairohm_hw::RunWholeRequest(hardware);
     const auto t2 = Clock::now();
@@ -117,15 +94,15 @@ void CountCheck() {
   NoteKeyPress(ExtendedKey(scan::kF1 + 9));
 }
 
-long ChecksOfRequest(const Request& request) {
+long ChecksOfRequest(const BenchRequest& request) {
   VirtualTerminal vt;
-  for (int k = 0; k < kSpaces; ++k) vt.TypeAhead(CharKey(' '));
+  for (int k = 0; k < kSpacesForARequest; ++k) vt.TypeAhead(CharKey(' '));
   checksSeen = 0;
   vt.Run([&] {
     SetKeyHandler(10, CountCheck);
     EnableKey(10);
     NoteKeyPress(ExtendedKey(scan::kF1 + 9));
-    RunRequest(request);
+    RunBothPasses(request);
   });
   return checksSeen;
 }
@@ -133,13 +110,13 @@ long ChecksOfRequest(const Request& request) {
 // The quit check against an empty loop of as many turns as the request makes
 // checks, next to the request itself, in one loop so that the share comes
 // from the same run. The check is inlined where it runs, as here.
-void BM_QuitCheckShare(benchmark::State& state, Request request) {
+void BM_QuitCheckShare(benchmark::State& state, BenchRequest request) {
   const long checks = ChecksOfRequest(request);
   VirtualTerminal vt = PressingSpaceAtEveryPrompt();
   Clock::duration requestTime{}, checkTime{}, emptyTime{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    vt.Run([&] { RunRequest(request); });
+    vt.Run([&] { RunBothPasses(request); });
     const auto t1 = Clock::now();
     for (long k = 0; k < checks; ++k) {
       CheckEvents();

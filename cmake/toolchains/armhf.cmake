@@ -6,16 +6,5 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 
 set(PAIROHM_TARGET_TRIPLE arm-linux-gnueabihf)
-set(CMAKE_C_COMPILER ${PAIROHM_TARGET_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${PAIROHM_TARGET_TRIPLE}-g++)
-
-# Libraries and headers of the target only; programs of the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${PAIROHM_TARGET_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Test programs (and the test discovery at build time) run in the user-mode
-# emulator, with the target's shared libraries from its multiarch root.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/${PAIROHM_TARGET_TRIPLE})
+set(PAIROHM_QEMU qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/debian_cross.cmake)
