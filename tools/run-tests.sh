@@ -123,7 +123,7 @@ run_ctest() {
   if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ] || [ "$tests" -eq 0 ]; then
     echo "--- $stage: $failures of $tests tests failed; their output:"
     # The failing tests' output in full; the passing tests' lines are noise.
-    grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$' "$log" || true
+    grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +(Passed|\*\*\*Skipped) +[0-9.]+ sec$|^ +Start +[0-9]+: ' "$log" || true
     echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped (stopped after $stage)"
     exit 1
   fi

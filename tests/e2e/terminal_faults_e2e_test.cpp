@@ -226,8 +226,15 @@ TEST_P(JobControl, StartedInTheBackgroundWaitsForFg) {
   pane.SendKeys({Command() + " &", "Enter"});
   pane.SendKeys({"echo shell-$((6 * 7))", "Enter"});
   EXPECT_TRUE(pane.WaitForScreen(ShowsRowWith("shell-42"))) << DescribeDifference({}, pane.LastCapture());
-  pane.SendKeys({"Enter"});  // bash tells of the stopped job before its next prompt
-  ASSERT_TRUE(pane.WaitForScreen(ShowsRowWith("Stopped"))) << DescribeDifference({}, pane.LastCapture());
+  // bash tells of a stopped job before its next prompt, and the program may
+  // stop only after the prompt that followed the echo (a slow start): ask
+  // for prompts until it tells.
+  bool told = false;
+  for (int prompt = 0; prompt < 30 && !told; ++prompt) {
+    pane.SendKeys({"Enter"});
+    told = pane.WaitForScreen(ShowsRowWith("Stopped"), 1s);
+  }
+  ASSERT_TRUE(told) << DescribeDifference({}, pane.LastCapture());
   EXPECT_EQ(pane.SttyNow(), before);
 
   pane.SendKeys({"fg", "Enter"});
