@@ -16,8 +16,8 @@
 // a 15-bit biased exponent and a 64-bit significand with an explicit integer
 // bit, every operation rounded to nearest with ties to even, gradual
 // underflow into denormals, overflow to infinity. Its results are bit for bit
-// those of the x87 unit at full precision. This room depends on nothing else
-// of the program.
+// those of the x87 unit at full precision. The numeric model itself (this
+// header, numeric.cpp, extended.cpp) depends on nothing else of the program.
 #pragma once
 
 #include <bit>
@@ -38,7 +38,7 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
               "double must be IEEE 754 double precision");
 
 // Arithmetic events, noted as the x87 status word notes them (sticky until
-// cleared). Nothing in the program raises them; tests look at them.
+// cleared). The program never looks at them; the tests do.
 enum ArithmeticFlag : unsigned {
   kInvalidOperation = 1,
   kDivisionByZero = 4,
