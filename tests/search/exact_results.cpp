@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "support/wide_multiply.h"
+
 namespace pairohm::testing_support {
 
 namespace {
@@ -27,7 +29,7 @@ class Wide {
   // The low 128 bits of the product, right for either sign.
   friend Wide operator*(Wide a, Wide b) {
     std::uint64_t hi = 0, lo = 0;
-    MultiplyHalves(a.lo_, b.lo_, hi, lo);
+    MultiplyWide(a.lo_, b.lo_, hi, lo);
     return Wide(hi + a.hi_ * b.lo_ + a.lo_ * b.hi_, lo);
   }
   // Truncating toward zero, as the built-in division does.
@@ -53,14 +55,6 @@ class Wide {
 
   bool Negative() const { return static_cast<std::int64_t>(hi_) < 0; }
   Wide Magnitude() const { return Negative() ? -*this : *this; }
-
-  static void MultiplyHalves(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-    const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32, bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
-    lo = middle << 32 | (lowLow & 0xFFFFFFFF);
-    hi = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
-  }
 
   int BitWidth() const { return hi_ != 0 ? 64 + std::bit_width(hi_) : std::bit_width(lo_); }
   Wide ShiftedLeft(int count) const {

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "console/numbers/number_parse.h"
+#include "support/wide_multiply.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 #define PAIROHM_X87_REFERENCE 1
@@ -118,14 +119,6 @@ class Operands {
 
   std::uint64_t Word() { return random_(); }
 
-  // hi:lo = a x b, from 32-bit halves.
-  static void Multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-    const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32, bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
-    lo = middle << 32 | (lowLow & 0xFFFFFFFF);
-    hi = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
-  }
   std::uint64_t Below(std::uint64_t n) { return Word() % n; }
   bool Coin() { return (Word() & 1) != 0; }
 
@@ -185,14 +178,14 @@ class Operands {
       std::uint64_t inverse = b;  // modulo 2^64, by Newton's iteration
       for (int i = 0; i < 6; ++i) inverse *= 2 - b * inverse;
       std::uint64_t hi = 0, lo = 0;
-      Multiply(b, inverse, hi, lo);
+      MultiplyWide(b, inverse, hi, lo);
       const std::uint64_t inverseBit64 = hi & 1;  // b x (inverse + 2^64) is 1 modulo 2^65
       std::uint64_t mHi = 0, mLo = 0;
-      Multiply(d, inverse, mHi, mLo);
+      MultiplyWide(d, inverse, mHi, mLo);
       if (((mHi + d * inverseBit64) & 1) == 0) continue;  // M needs its 65th bit
       // b x M - d = b x mLo + b x 2^64 - d, which 2^65 divides.
       std::uint64_t p2 = 0, p1 = 0, p0 = 0;
-      Multiply(b, mLo, p1, p0);
+      MultiplyWide(b, mLo, p1, p0);
       p1 += b;
       if (p1 < b) ++p2;
       if (p0 < d) {
