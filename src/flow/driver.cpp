@@ -50,7 +50,7 @@ void RunProgram() {
     // M is a single, counted from 1 to 2 like any loop variable.
     for (M = Parallel; M <= Serial; M = Store(Ext(M) + 1)) {
       CheckEvents();
-      RunSearchPass();
+      RunSearchPass(ContinuePromptAtEachPage());
       CheckEvents();
       if (M == Parallel) WaitForContinue("for SERIAL combinations");
     }

@@ -12,6 +12,7 @@
 
 #include "console/keyboard.h"
 #include "console/numbers/number_parse.h"
+#include "flow/continue_prompt.h"
 #include "page_image.h"
 #include "search/program_data.h"
 #include "search/search_pass.h"
@@ -334,7 +335,7 @@ TEST_P(MidpointRequests, EveryPageAsOnTheX87Unit) {
       for (std::size_t k = 0; k < page; ++k) vt.Press(CharKey(' '));
       const Outcome outcome = vt.Run([&] {
         EnterRequest(request.typed, parallel ? Parallel : Serial);
-        RunSearchPass();
+        RunSearchPass(ContinuePromptAtEachPage());
       });
       const bool last = page + 1 == pages.size();
       EXPECT_EQ(outcome, last ? Outcome::kReturned : Outcome::kWaitingForInput);
