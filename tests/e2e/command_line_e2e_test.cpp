@@ -98,6 +98,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A refusal: status 2, nothing on standard output, and one line on standard
+// error that holds every one of `said` and no escape byte.
+void ExpectRefused(const std::vector<std::string>& args, std::initializer_list<std::string> said) {
+  const Finished run = Spawn(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  for (const std::string& part : said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
   const Finished help = Spawn({"--help"});
   ASSERT_EQ(help.status, 0) << help.err;
@@ -174,13 +185,7 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const Finished run = Spawn(c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("pairohm --help"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    ExpectRefused(c.args, {c.named, "pairohm --help"});
   }
 }
 
@@ -307,14 +312,7 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const Finished run = Spawn(c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(c.range), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("usage: pairohm --print|--csv [--] R T T1 T2"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    ExpectRefused(c.args, {c.named, c.range, "usage: pairohm --print|--csv [--] R T T1 T2"});
   }
   for (const std::vector<std::string>& bounds :
        {std::vector<std::string>{"--csv", "0.5", "0.1", "0.25", "0.25"}, {"--csv", "16400000", "5", "5", "5"}}) {
