@@ -97,7 +97,7 @@ class CycleE2e : public testing::Test {
 };
 
 TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
-  Play({
+  ASSERT_NO_FATAL_FAILURE(Play({
       {"title", {}, {{24, TitleScreen()[23]}}},
       {"about screen", Keys({"F10"}), {{1, "About PAIROHM :"}, {8, Rule()}}},
       {"first prompt", Keys({"Space"}), {{10, "Resistor (0.5 to 16400000 Ω)"}, {24, ""}}},
@@ -130,17 +130,17 @@ TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
         {12, "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92"},
         {15, Rule()}}},
       {"F10 clears the screen and ends", Keys({"F10"}), {{1, ""}, {24, ""}}},
-  });
+  }));
 }
 
 TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
-  Play({
+  ASSERT_NO_FATAL_FAILURE(Play({
       {"title", {}, {}},
       {"about screen", Keys({"Space"}), {}},
       {"the first of four parallel pages of 1000 Ω",
        Keys({"Space", "1000", "Enter", "5", "Enter", "1", "Enter", "1", "Enter"}),
        {{23, Rule()}, {24, PromptBar("for more combinations")}}},
-  });
+  }));
   const auto colours = pane_.CaptureColours();
   ASSERT_EQ(colours.size(), 25u);
   EXPECT_EQ(colours[1][0], (CellColours{97, 40})) << "row 2 in bright white";
@@ -151,13 +151,13 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
   // From here on, every screen also cell for cell and colour for colour as
   // the program's bytes draw it, from a full repaint on.
   output_ = std::make_unique<PaneOutput>(pane_);
-  Play({
+  ASSERT_NO_FATAL_FAILURE(Play({
       {"the first page repainted", {}, {}},
       {"second page", Keys({"Space"}), {{23, Rule()}}},
       {"third page", Keys({"Space"}), {{23, Rule()}}},
       {"last page of five", Keys({"Space"}), {{13, Rule()}, {14, ""}, {24, PromptBar("for SERIAL combinations")}}},
       {"ESC ends", Keys({"\x1b"}), {{1, ""}}},
-  });
+  }));
 }
 
 }  // namespace

@@ -127,14 +127,14 @@ class F10EncodingE2e : public KeyFaultsE2e, public ::testing::WithParamInterface
 // key read as characters would show, a key not trapped would let Enter go on
 // to the next value.
 TEST_P(F10EncodingE2e, EndsTheProgramWithTheScreenCleared) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   pane_->SendKeys({"Space", "12"});
   ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << Shown(pane_->LastCapture());
   SendHex(GetParam().bytes);
   pane_->SendKeys({"3"});
   EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123"))) << Shown(pane_->LastCapture());
   pane_->SendKeys({"Enter"});
-  ExpectEndedCleared();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, F10EncodingE2e, ::testing::ValuesIn(F10Encodings()),
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, F10EncodingE2e, ::testing::ValuesIn(F10Encod
 // "←" is code 27, "♪" 13, "◘" 8 in code page 437; pasted, they are no keys:
 // not ESC at a prompt, nor Enter, Backspace or ESC while a value is typed.
 TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   pane_->SendBytes("←♪◘");
   pane_->SendKeys({"Space"});  // still at the about prompt: on to the values
   ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << Shown(pane_->LastCapture());
@@ -157,7 +157,7 @@ TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
   EXPECT_EQ(pane_->LastCapture().at(11), "") << "no value entered, no next prompt";
 
   pane_->SendKeys({"F10", "Enter"});
-  ExpectEndedCleared();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
 }
 
 // The program waits at a value prompt with nothing typed: the cursor is
@@ -191,7 +191,7 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
   paste.reserve(kPasteBytes + round.size());
   while (paste.size() < kPasteBytes) paste += round;
 
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   const pid_t pid = pane_->ProgramPid();
   const long before = PeakMemoryKib(pid);
   ASSERT_GT(before, 0);
@@ -238,7 +238,7 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
             << " KiB before, " << peak << " KiB after\n";
   // Kept whole, the paste as queued key presses would take over 100 MiB.
   EXPECT_LT(peak - before, 16 * 1024) << "peak memory grew from " << before << " KiB to " << peak << " KiB";
-  ExpectEndedCleared(5s);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared(5s));
 }
 
 // --- ESC over a slow link ------------------------------------------------------
@@ -254,7 +254,7 @@ TEST_F(KeyFaultsE2e, EscDelayKeepsASplitSequenceOneKey) {
   std::ofstream(script) << "#!/bin/sh\nESCDELAY=5000 exec '" << kProgram << "'\n";
   chmod(script.c_str(), 0755);
 
-  Start(script);
+  ASSERT_NO_FATAL_FAILURE(Start(script));
   SendHex("\x1b");
   std::this_thread::sleep_for(300ms);
   SendHex("OP");
@@ -267,7 +267,7 @@ TEST_F(KeyFaultsE2e, EscDelayKeepsASplitSequenceOneKey) {
   EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt), 30s)) << Shown(pane_->LastCapture());
 
   pane_->SendKeys({"F10", "Enter"});
-  ExpectEndedCleared();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
   RunCommand({"rm", "-rf", dir});
 }
 

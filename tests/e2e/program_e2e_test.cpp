@@ -132,13 +132,13 @@ TEST_F(ProgramE2e, AnyKeyLeadsToTheAboutScreen) {
   for (const char* key : {"F10", "Escape", "a", "Enter", "Up"}) {
     SCOPED_TRACE(key);
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt(key);
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(key));
     EXPECT_TRUE(Pane().Running());
   }
 }
 
 TEST_F(ProgramE2e, SpaceAtTheAboutPromptLeadsToTheValuePrompts) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
   Pane().SendKeys({"Space"});
   ASSERT_TRUE(Pane().WaitForScreen([](const Rows& rows) {
     return rows.size() == 25 && rows[9].starts_with("Resistor (0.5 to 16400000 Ω)") && rows[23].empty();
@@ -154,7 +154,7 @@ std::function<bool(const Rows&)> ShowsRow(const std::string& text) {
 }
 
 TEST_F(ProgramE2e, TypicalRoadOfOneResistorLeadsBackToTheAboutScreen) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
   Pane().SendKeys({"Space"});
   ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω)")));
   EXPECT_EQ(Pane().Format("#{cursor_flag}"), "1") << "the cursor is shown while a number is typed";
@@ -168,20 +168,20 @@ TEST_F(ProgramE2e, TypicalRoadOfOneResistorLeadsBackToTheAboutScreen) {
   Pane().SendKeys({"Space"});
   ExpectScreen(kAboutScreen);
   Pane().SendKeys({"Escape"});
-  ExpectGivenBack();
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack());
   ExpectScreen(kBlankScreen);
 }
 
 // F10 while a number is typed is taken after Enter.
 TEST_F(ProgramE2e, F10WhileTypingEndsAfterEnter) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
   Pane().SendKeys({"Space"});
   ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω)")));
   Pane().SendKeys({"12", "F10", "3"});
   ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω) 123")));
   EXPECT_TRUE(Pane().Running());
   Pane().SendKeys({"Enter"});
-  ExpectGivenBack();
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack());
   ExpectScreen(kBlankScreen);
 }
 
@@ -275,7 +275,7 @@ TEST_F(ProgramE2e, HostileBurstsChangeOnlyWhatKeysDo) {
   Pane().SendKeys({"Space"});
   EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for another resistor iteration"))));
   Pane().SendKeys({"Escape"});
-  ExpectGivenBack();
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack());
   ExpectScreen(kBlankScreen);
 }
 
@@ -283,10 +283,10 @@ TEST_F(ProgramE2e, EndKeysAtTheAboutPromptClearTheScreen) {
   for (const char* key : {"Escape", "F10", "S-F10", "C-F10", "M-F10"}) {
     SCOPED_TRACE(key);
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt();
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
     Pane().SendKeys({"a", "Enter", "F1", "Down"});  // ignored at the prompt
     Pane().SendKeys({key});
-    ExpectGivenBack();
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack());
     ExpectScreen(kBlankScreen);
   }
 }
@@ -297,10 +297,10 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
   for (const bool byKill : {false, true}) {
     SCOPED_TRACE(byKill ? "kill -INT" : "Ctrl+C");
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt();
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
     const long before = Pane().CpuTicks();
     if (byKill) {
-      kill(Pane().ProgramPid(), SIGINT);
+      ASSERT_TRUE(Pane().Signal(SIGINT));
     } else {
       Pane().SendKeys({"C-c"});
     }
@@ -308,7 +308,7 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
     EXPECT_LT(Pane().CpuTicks() - before, 20) << "clock ticks used in 1 s of waiting with a break request";
     EXPECT_TRUE(Pane().Running());
     Pane().SendKeys({"x"});
-    ExpectGivenBack();
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack());
     ExpectScreen(kAboutScreen);
   }
 }
@@ -317,19 +317,19 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
 // process group ignores; the job-control cases are in the terminal faults'
 // tests): on SIGCONT the modes are set again and everything is repainted.
 TEST_F(ProgramE2e, StopAndContinueRepaints) {
-  ReachAboutPrompt();
-  kill(Pane().ProgramPid(), SIGSTOP);
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
+  ASSERT_TRUE(Pane().Signal(SIGSTOP));
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (Pane().ProcessState() != 'T' && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
   ASSERT_EQ(Pane().ProcessState(), 'T') << "stopped";
 
   Pane().Tmux({"send-keys", "-R", "-t", "0"});  // the pane forgets its screen
   Pane().Tmux({"clear-history", "-t", "0"});
-  kill(Pane().ProgramPid(), SIGCONT);
+  ASSERT_TRUE(Pane().Signal(SIGCONT));
   ExpectScreen(kAboutScreen);
   EXPECT_NE(Pane().SttyNow(), Pane().SttyBefore()) << "raw mode again";
   Pane().SendKeys({"Escape"});
-  ExpectGivenBack();
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack());
   ExpectScreen(kBlankScreen);
 }
 
@@ -337,7 +337,7 @@ TEST_F(ProgramE2e, StopAndContinueRepaints) {
 // screen as it was. (Smaller than 80x24 shows a notice instead, tested with
 // the terminal's faults.)
 TEST_F(ProgramE2e, ResizeRepaintsWhatFits) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
   Pane().Tmux({"resize-window", "-t", "0", "-x", "100", "-y", "30"});
   Rows large = kAboutScreen;
   large.resize(30);
@@ -353,9 +353,9 @@ TEST_F(ProgramE2e, TerminationSignalsGiveTheTerminalBack) {
   for (const int signo : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signo));
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt();
-    kill(Pane().ProgramPid(), signo);
-    ExpectGivenBack(128 + signo, std::string(strsignal(signo)) + "\n");
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt());
+    ASSERT_TRUE(Pane().Signal(signo));
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(128 + signo, std::string(strsignal(signo)) + "\n"));
     ExpectScreen(kAboutScreen);
   }
 }

@@ -285,7 +285,7 @@ TEST(WithoutJobControl, CtrlZIsIgnored) {
     // What one whole repaint writes, as SIGWINCH asks for one; the signal's
     // own note into the program's pipe is one byte more.
     long written = BytesWritten(pid);
-    kill(pid, SIGWINCH);
+    ASSERT_TRUE(SignalProgram(pid, SIGWINCH, pane.ServerPid()));
     ASSERT_TRUE(WaitUntil([&] { return BytesWritten(pid) > written + 1; }));
     const long repaint = BytesWritten(pid) - written - 1;
 
@@ -340,7 +340,7 @@ class TooSmall : public ::testing::Test {
 // screen cleared.
 TEST_F(TooSmall, NoticeDropsKeysAndTheScreenComesBackWhole) {
   TmuxPane pane(kProgram);
-  ReachAboutPrompt(pane);
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
   Resize(pane, 60, 20);
   ExpectScreen(pane, NoticeScreen(20, 60));
   ASSERT_FALSE(HasFailure());
@@ -356,7 +356,7 @@ TEST_F(TooSmall, NoticeDropsKeysAndTheScreenComesBackWhole) {
   Resize(pane, 60, 20);
   ExpectScreen(pane, NoticeScreen(20, 60));
   pane.SendKeys({"F10"});
-  ExpectGivenBack(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane));
   ExpectScreen(pane, Rows(20));
 }
 
@@ -373,11 +373,11 @@ TEST_F(TooSmall, NoticeAtTheStartForEitherSize) {
     TmuxPane pane(kProgram, c.rows, c.columns);
     ExpectScreen(pane, NoticeScreen(c.rows, c.columns));
     Resize(pane, 80, 25);
-    ReachAboutPrompt(pane);
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
     Resize(pane, c.columns, c.rows);
     ExpectScreen(pane, NoticeScreen(c.rows, c.columns));
     pane.SendKeys({c.endKey});
-    ExpectGivenBack(pane);
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane));
     ExpectScreen(pane, Rows(static_cast<std::size_t>(c.rows)));
   }
 }
@@ -386,7 +386,7 @@ TEST_F(TooSmall, NoticeAtTheStartForEitherSize) {
 // screen (as much as fits), not the notice.
 TEST_F(TooSmall, BreakKeyAtTheNoticeEndsAtTheNextKey) {
   TmuxPane pane(kProgram);
-  ReachAboutPrompt(pane);
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
   Resize(pane, 80, 20);
   ExpectScreen(pane, NoticeScreen(20, 80));
   const long before = BytesRead(pane.ProgramPid());
@@ -394,7 +394,7 @@ TEST_F(TooSmall, BreakKeyAtTheNoticeEndsAtTheNextKey) {
   // The break key is no byte of input: what is read is its signal's note.
   ASSERT_TRUE(WaitUntil([&] { return BytesRead(pane.ProgramPid()) > before; }));
   pane.SendKeys({"x"});
-  ExpectGivenBack(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane));
   // The cursor stood on row 24, below the terminal's last row: the line end
   // that keeps the shell's prompt off the screen scrolls it by one row.
   Rows clipped = AboutScreen();
@@ -454,7 +454,7 @@ TEST(LastWayBack, UncaughtThrowAndTerminateGiveTheTerminalBack) {
     pane.SendKeys({"Space"});
     ASSERT_TRUE(pane.WaitForScreen(AboutScreen()));
     pane.SendKeys({"F1"});
-    ExpectGivenBack(pane, 128 + SIGABRT);
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane, 128 + SIGABRT));
     EXPECT_NE(pane.Stderr().find(c.message), std::string::npos) << pane.Stderr();
     Rows expected = AboutScreen();
     expected[24] = "#";
