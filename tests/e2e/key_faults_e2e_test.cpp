@@ -20,27 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "pane_checks.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
 namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
-
-const std::string kTitleBar = " Press any key to start";
-const std::string kAboutBar = " Press spacebar to continue or <F10> to quit.";
-const std::string kResistorPrompt = "Resistor (0.5 to 16400000 Ω)";
-
-std::function<bool(const Rows&)> RowIs(int row, const std::string& text) {
-  return [row, text](const Rows& rows) { return static_cast<int>(rows.size()) >= row && rows[row - 1] == text; };
-}
-
-// A capture for a failure message.
-std::string Shown(const Rows& rows) {
-  std::string shown = "the screen:\n";
-  for (const std::string& row : rows) shown += "  |" + row + "\n";
-  return shown;
-}
 
 // The program's peak resident memory so far, in KiB, from /proc.
 long PeakMemoryKib(pid_t pid) {
@@ -57,9 +43,7 @@ class KeyFaultsE2e : public ::testing::Test {
  protected:
   void Start(const std::string& program = kProgram) {
     pane_ = std::make_unique<TmuxPane>(program);
-    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
-    pane_->SendKeys({"Space"});
-    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kAboutBar))) << Shown(pane_->LastCapture());
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
   }
 
   // The bytes as a terminal writes them for one key press, through
@@ -76,13 +60,8 @@ class KeyFaultsE2e : public ::testing::Test {
 
   // Ended with status 0, the screen cleared, the terminal given back.
   void ExpectEndedCleared(std::chrono::milliseconds timeout = 10s) {
-    const std::optional<int> exit = pane_->WaitForExit(timeout);
-    ASSERT_TRUE(exit.has_value()) << "the program did not end";
-    EXPECT_EQ(*exit, 0);
-    EXPECT_TRUE(pane_->WaitForScreen(ScreenOf({}))) << DescribeDifference(ScreenOf({}), pane_->LastCapture());
-    EXPECT_EQ(pane_->SttyAfter(), pane_->SttyBefore());
-    EXPECT_EQ(pane_->Format("#{cursor_flag}#{wrap_flag}"), "11") << "cursor shown, auto-wrap on";
-    EXPECT_EQ(pane_->Stderr(), "");
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(*pane_, 0, "", timeout));
+    ExpectScreen(*pane_, ScreenOf({}));
   }
 
   std::unique_ptr<TmuxPane> pane_;
@@ -129,10 +108,11 @@ class F10EncodingE2e : public KeyFaultsE2e, public ::testing::WithParamInterface
 TEST_P(F10EncodingE2e, EndsTheProgramWithTheScreenCleared) {
   ASSERT_NO_FATAL_FAILURE(Start());
   pane_->SendKeys({"Space", "12"});
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << DescribeDifference({}, pane_->LastCapture());
   SendHex(GetParam().bytes);
   pane_->SendKeys({"3"});
-  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123"))) << Shown(pane_->LastCapture());
+  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123")))
+      << DescribeDifference({}, pane_->LastCapture());
   pane_->SendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
 }
@@ -148,12 +128,13 @@ TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
   ASSERT_NO_FATAL_FAILURE(Start());
   pane_->SendBytes("←♪◘");
   pane_->SendKeys({"Space"});  // still at the about prompt: on to the values
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << DescribeDifference({}, pane_->LastCapture());
 
   pane_->SendKeys({"12"});
   for (const char* glyph : {"◘", "♪", "←"}) pane_->SendBytes(glyph);
   pane_->SendKeys({"3"});
-  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123"))) << Shown(pane_->LastCapture());
+  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123")))
+      << DescribeDifference({}, pane_->LastCapture());
   EXPECT_EQ(pane_->LastCapture().at(11), "") << "no value entered, no next prompt";
 
   pane_->SendKeys({"F10", "Enter"});
@@ -259,12 +240,12 @@ TEST_F(KeyFaultsE2e, EscDelayKeepsASplitSequenceOneKey) {
   std::this_thread::sleep_for(300ms);
   SendHex("OP");
   pane_->SendKeys({"Space"});  // F1 ignored, SPACE goes on to the values
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << DescribeDifference({}, pane_->LastCapture());
 
   pane_->SendKeys({"12"});
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << DescribeDifference({}, pane_->LastCapture());
   SendHex("\x1b");
-  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt), 30s)) << Shown(pane_->LastCapture());
+  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt), 30s)) << DescribeDifference({}, pane_->LastCapture());
 
   pane_->SendKeys({"F10", "Enter"});
   ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
