@@ -135,9 +135,10 @@ void Reach(std::atomic<int>& step, int burst) {
 // threads keep running, which the timing of the bursts needs: a thread woken
 // from sleep is placed where the scheduler likes, often beside the other,
 // and then the two never press and return at the same moment. Only when the
-// other is kept off its core for long does the wait go to sleep.
+// other is kept off its core for long (some tens of milliseconds of yields,
+// a busy machine) does the wait go to sleep.
 void AwaitStep(const std::atomic<int>& step, int burst) {
-  constexpr int kYields = 1000;
+  constexpr int kYields = 100000;
   for (int i = 0; i < kYields; ++i) {
     if (step.load() == burst) return;
     std::this_thread::yield();
