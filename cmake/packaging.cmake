@@ -63,5 +63,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_maintainer.cma
 set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_changelog.cmake)
 set(CPACK_PAIROHM_CHANGELOG ${PROJECT_SOURCE_DIR}/doc/changelog.in)
 set(CPACK_PAIROHM_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_strip.cmake)
+set(CPACK_PAIROHM_STRIP ${CMAKE_STRIP})
 
 include(CPack)
