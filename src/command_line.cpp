@@ -36,8 +36,8 @@ given after --print or --csv:
   T   tolerance of the window  0.1 to 5 %
   T1  tolerance of R1          0.25 to 5 %
   T2  tolerance of R2          0.25 to 5 %
-A value is read as the screen reads it (4700, 4.7E3, &H10), but whole:
-4.7k is refused, not taken as 4.7.
+A value is read as the screen reads it (4700, 4.7E3, &H10), but it must be
+a number and nothing else: 4.7k is refused rather than taken as 4.7.
 
 Keys:
   any key                  leave the title screen
