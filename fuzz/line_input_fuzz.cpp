@@ -3,13 +3,13 @@
 // current colours (a key without a character as a blank cell of code 0),
 // continuing at column 1 of the next row after column 80; Backspace and Left
 // erasing the last character, back across a row's start to column 80 of the
-// row above; ESC erasing them all; the prompt never erased; Enter ending the
-// line (not echoed) with an EndLine. After Enter the whole screen, the cursor
+// row above, also on a screen that the line has scrolled; ESC erasing them
+// all; the prompt never erased; Enter ending the line (not echoed) with an
+// EndLine. After Enter the whole screen, the cursor
 // and the number must be the model's.
 //
-// Input: two bytes for the row (1-21, so that the longest line never reaches
-// the bottom row's last cell) and column where the line starts, then one key
-// a byte; the line ends with Enter after the last byte.
+// Input: two bytes for the row and column where the line starts, then one
+// key a byte; the line ends with Enter after the last byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +32,7 @@ constexpr std::size_t kLineLength = 255;
 constexpr std::uint8_t kPromptAttribute = 0x07;
 constexpr std::uint8_t kTypingAttribute = 0x1E;  // yellow on blue, set before the line
 constexpr int kRunLength = 64;
+constexpr int kShortRunLength = 10;
 
 const KeyValue kBackspace = pairohm::CharKey(8);
 const KeyValue kLeft = pairohm::ExtendedKey(75);
@@ -41,10 +42,11 @@ const KeyValue kNoCharacter[] = {pairohm::ExtendedKey(77), pairohm::ExtendedKey(
                                  pairohm::ExtendedKey(68), pairohm::ExtendedKey(72), pairohm::ExtendedKey(71)};
 
 // The keys a byte stands for: most bytes type themselves; the top ones are
-// the editing keys, keys without a character, and a run of 64 digits that
-// reaches the line's limit quickly. Enter only ends the line.
+// the editing keys, keys without a character, and runs of 64 and of 10
+// digits that reach the line's limit and the screen's last cell quickly. Enter only ends the line.
 std::vector<KeyValue> KeysOf(std::uint8_t byte) {
   if (byte == 0xDF) return std::vector<KeyValue>(kRunLength, pairohm::CharKey('9'));
+  if (byte == 0xDE) return std::vector<KeyValue>(kShortRunLength, pairohm::CharKey('8'));
   if (byte >= 0xE0 && byte < 0xE8) return {kBackspace};
   if (byte >= 0xE8 && byte < 0xF0) return {kLeft};
   if (byte >= 0xF0 && byte < 0xF6) return {kEscape};
@@ -60,22 +62,67 @@ CellScreen InitialScreen() {
   screen.SetAttribute(kPromptAttribute);
   for (int row = 1; row <= CellScreen::kRows; ++row) {
     screen.MoveCursor(row, 1);
-    std::string text(CellScreen::kColumns - (row == CellScreen::kRows ? 1 : 0), ' ');
+    std::string text(CellScreen::kColumns, ' ');
     for (std::size_t c = 0; c < text.size(); ++c) text[c] = static_cast<char>('a' + (row * 7 + c) % 26);
     screen.PutText(text);
   }
+  screen.MoveCursor(1, 1);  // no line break left pending
   return screen;
 }
 
-// The line and the screen as the model keeps them: cells by their offset
-// from the top left, the cursor as the offset where the next character goes.
+// The line and the screen as the model keeps them. Writing a character:
+// a line break pending is carried out first (the screen scrolls up one row,
+// its new bottom row blank in the current colours); the cell takes the
+// character, and the cursor moves right, to column 1 of the next row after
+// column 80; after column 80 of the bottom row the break is only pending.
+// Erasing: back one cell (column 80 of the row above from column 1, the
+// bottom row's column 80 while a break is pending), a space there, the
+// cursor on it and no break pending.
 struct Model {
-  std::vector<pairohm::Cell> cells;
-  int start = 0;
-  int cursor = 0;
+  std::vector<std::vector<pairohm::Cell>> cells;  // [row - 1][column - 1]
+  int row = 1, column = 1;
+  bool breakPending = false;
   std::string line;
 
-  void Put(int offset, std::uint8_t ch) { cells[offset] = pairohm::Cell{ch, kTypingAttribute}; }
+  void ScrollUp() {
+    cells.erase(cells.begin());
+    cells.emplace_back(CellScreen::kColumns, pairohm::Cell{' ', kTypingAttribute});
+  }
+
+  void CarryOutPendingBreak() {
+    if (!breakPending) return;
+    breakPending = false;
+    ScrollUp();
+    row = CellScreen::kRows;
+    column = 1;
+  }
+
+  void Write(std::uint8_t ch) {
+    CarryOutPendingBreak();
+    cells[row - 1][column - 1] = pairohm::Cell{ch, kTypingAttribute};
+    if (++column <= CellScreen::kColumns) return;
+    column = 1;
+    if (row == CellScreen::kRows) {
+      breakPending = true;
+    } else {
+      ++row;
+    }
+  }
+
+  void Erase() {
+    if (line.empty()) return;
+    line.pop_back();
+    if (breakPending) {
+      column = CellScreen::kColumns;
+    } else if (column > 1) {
+      --column;
+    } else {
+      --row;  // a line of 255 characters never reaches back past row 1
+      column = CellScreen::kColumns;
+    }
+    breakPending = false;
+    cells[row - 1][column - 1] = pairohm::Cell{' ', kTypingAttribute};
+  }
 
   void Press(const KeyValue& key) {
     if (key == kBackspace || key == kLeft) {
@@ -85,14 +132,20 @@ struct Model {
     } else if (line.size() < kLineLength) {
       const char ch = key.size() == 1 ? key[0] : '\0';
       line += ch;
-      Put(cursor++, static_cast<std::uint8_t>(ch));
+      Write(static_cast<std::uint8_t>(ch));
     }
   }
 
-  void Erase() {
-    if (line.empty()) return;
-    line.pop_back();
-    Put(--cursor, ' ');
+  // Enter: no echo, then EndLine: the pending break, then column 1 of the
+  // next row, scrolling on the bottom row.
+  void Enter() {
+    CarryOutPendingBreak();
+    column = 1;
+    if (row < CellScreen::kRows) {
+      ++row;
+    } else {
+      ScrollUp();
+    }
   }
 };
 
@@ -100,7 +153,8 @@ struct Model {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const int row = 1 + data[0] % 21;
+  // Half the lines start on the bottom row, where the screen scrolls.
+  const int row = data[0] & 0x80 ? CellScreen::kRows : 1 + data[0] % CellScreen::kRows;
   const int column = 1 + data[1] % CellScreen::kColumns;
   std::vector<KeyValue> keys;
   for (std::size_t i = 2; i < size; ++i) {
@@ -111,10 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CellScreen initial = InitialScreen();
   Model model;
   for (int r = 1; r <= CellScreen::kRows; ++r) {
-    for (int c = 1; c <= CellScreen::kColumns; ++c) model.cells.push_back(initial.At(r, c));
+    model.cells.emplace_back();
+    for (int c = 1; c <= CellScreen::kColumns; ++c) model.cells.back().push_back(initial.At(r, c));
   }
-  model.start = model.cursor = (row - 1) * CellScreen::kColumns + column - 1;
+  model.row = row;
+  model.column = column;
   for (std::size_t i = 0; i + 1 < keys.size(); ++i) model.Press(keys[i]);
+  model.Enter();
 
   pairohm::VirtualTerminal vt;
   for (const KeyValue& key : keys) vt.Press(key);
@@ -128,24 +185,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       initial);
   if (outcome != pairohm::VirtualTerminal::Outcome::kReturned) std::abort();
 
-  // Enter's EndLine: column 1 of the row after the cursor's, scrolling the
-  // screen up one row from the bottom row.
-  int endRow = model.cursor / CellScreen::kColumns + 2;
   const CellScreen& shown = vt.Screen();
-  int shift = 0;
-  if (endRow > CellScreen::kRows) {
-    endRow = CellScreen::kRows;
-    shift = 1;
-  }
   for (int r = 1; r <= CellScreen::kRows; ++r) {
     for (int c = 1; c <= CellScreen::kColumns; ++c) {
-      const int from = (r - 1 + shift) * CellScreen::kColumns + c - 1;
-      const pairohm::Cell expected =
-          from < static_cast<int>(model.cells.size()) ? model.cells[from] : pairohm::Cell{' ', kTypingAttribute};
-      if (!(shown.At(r, c) == expected)) std::abort();
+      if (!(shown.At(r, c) == model.cells[r - 1][c - 1])) std::abort();
     }
   }
-  if (shown.Row() != endRow || shown.Column() != 1 || vt.CursorVisibleAtEnd()) std::abort();
+  if (shown.Row() != model.row || shown.Column() != 1 || shown.LineBreakPending() || vt.CursorVisibleAtEnd())
+    std::abort();
 
   const pairohm::Extended expectedValue = pairohm::ParseNumber(model.line).value;
   if (!(value == expectedValue) || pairohm::SignBit(value) != pairohm::SignBit(expectedValue)) std::abort();
