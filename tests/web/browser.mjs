@@ -1,0 +1,91 @@
+// Headless Chromium with the page, for the web tests, the benchmark and the
+// README's pictures: the Chromium on the PATH (no browser is downloaded), a
+// fresh profile, nothing fetched from the network.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {execFileSync} from 'node:child_process';
+import {pathToFileURL} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+function chromiumOnPath() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on the PATH');
+}
+
+// Opens a browser; `close()` ends it and removes its profile.
+export async function openBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pairohm-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--js-flags=--expose-gc',
+                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
+  // Chromium refuses to run as root inside its sandbox.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: chromiumOnPath(), headless: true, args,
+                                          userDataDir: profile, protocolTimeout: 120000});
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// A new tab with the page opened from disk; every request other than the
+// page itself is recorded, so that a test can see that none was made.
+export async function openPage(browser, pageFile, viewport = {width: 1000, height: 560}) {
+  const tab = await browser.newPage();
+  await tab.setViewport(viewport);
+  const url = pathToFileURL(path.resolve(pageFile)).href;
+  const requests = [];
+  tab.on('request', (request) => { if (request.url() !== url) requests.push(request.url()); });
+  const errors = [];
+  tab.on('pageerror', (error) => errors.push(String(error)));
+  const started = Date.now();
+  await tab.goto(url, {waitUntil: 'load'});
+  await tab.waitForFunction(() => window.pairohm && window.pairohm.cells()[0][0] !== '' &&
+                                  performance.getEntriesByName('pairohm-first-screen').length > 0,
+                            {polling: 'raf', timeout: 10000});
+  return {tab, requests, errors, openedIn: Date.now() - started};
+}
+
+// The keys of one step of a key script (see screen_steps.cpp) as puppeteer
+// presses: a name of the key table, Break, or a word typed a byte a press.
+const NAMED = {
+  Space: [' '], Enter: ['Enter'], BSpace: ['Backspace'], Escape: ['Escape'], Tab: ['Tab'],
+  'S-F10': ['F10', 'Shift'], 'C-F10': ['F10', 'Control'], 'M-F10': ['F10', 'Alt'],
+  Up: ['ArrowUp'], Down: ['ArrowDown'], Left: ['ArrowLeft'], Right: ['ArrowRight'], Home: ['Home'], End: ['End'],
+  PPage: ['PageUp'], NPage: ['PageDown'], IC: ['Insert'], DC: ['Delete'], Break: ['Pause', 'Control'],
+};
+for (let f = 1; f <= 12; ++f) NAMED[`F${f}`] = [`F${f}`];
+
+export function pressesOf(step) {
+  const presses = [];
+  for (const word of step.split(/\s+/).filter(Boolean)) {
+    if (NAMED[word]) presses.push({key: NAMED[word][0], modifier: NAMED[word][1]});
+    else for (const c of word) presses.push({key: c});
+  }
+  return presses;
+}
+
+export async function press(tab, {key, modifier}) {
+  if (modifier) await tab.keyboard.down(modifier);
+  await tab.keyboard.press(key);
+  if (modifier) await tab.keyboard.up(modifier);
+}
+
+export async function pressStep(tab, step) {
+  for (const p of pressesOf(step)) await press(tab, p);
+}
+
+export const screenOf = (tab) => tab.evaluate(() => ({
+  cells: window.pairohm.cells(), cursor: window.pairohm.cursor(), ended: window.pairohm.ended(),
+  tones: window.pairohm.tones(),
+}));
