@@ -511,12 +511,19 @@
 
   // For tests and tools; nothing in the page uses these.
   window.pairohm = {
+    // The glyphs and attributes as painted: read back from the cells' text
+    // and classes, not from what the program handed over.
     cells() {
-      const cells = [];
-      for (let i = 0; i < CELLS; ++i) cells.push([page.spans[i].textContent, page.painted[2 * i + 1]]);
-      return cells;
+      return page.spans.map((span) => {
+        const classes = span.className;
+        const foreground = Number(/\bf(\d+)/.exec(classes)[1]), background = Number(/\bb(\d+)/.exec(classes)[1]);
+        return [span.textContent, foreground | background << 4 | (/\bk\b/.test(classes) ? 0x80 : 0)];
+      });
     },
-    cursor() { return Object.assign({}, page.paintedCursor); },
+    cursor() {
+      const {row, column} = page.paintedCursor;
+      return {row, column, visible: byId('cursor').style.display === 'block'};
+    },
     ended() { return page.state === 'running' || page.state === 'loading' ? null : page.endedStatus; },
     tones() {
       const at = now();

@@ -63,6 +63,7 @@ const NAMED = {
   'S-F10': ['F10', 'Shift'], 'C-F10': ['F10', 'Control'], 'M-F10': ['F10', 'Alt'],
   Up: ['ArrowUp'], Down: ['ArrowDown'], Left: ['ArrowLeft'], Right: ['ArrowRight'], Home: ['Home'], End: ['End'],
   PPage: ['PageUp'], NPage: ['PageDown'], IC: ['Insert'], DC: ['Delete'], Break: ['Pause', 'Control'],
+  CtrlC: ['c', 'Control'],
 };
 for (let f = 1; f <= 12; ++f) NAMED[`F${f}`] = [`F${f}`];
 

@@ -1,0 +1,223 @@
+// The page in headless Chromium, driven with real key events, against the
+// same keys run natively on the virtual terminal (pairohm_screen_steps):
+// after every step the page must show the native screen cell for cell,
+// attribute for attribute, with the cursor where and as the native one is,
+// the same end and the same tones.
+//
+//   node web_test.mjs PAGE SCREEN_STEPS [PART-OF-A-CASE-NAME]
+//
+// Prints one line per case and a summary; exits non-zero on any failure.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+
+const [pageFile, screenSteps, only = ''] = process.argv.slice(2);
+if (!pageFile || !screenSteps) {
+  console.error('usage: node web_test.mjs PAGE SCREEN_STEPS [PART-OF-A-CASE-NAME]');
+  process.exit(2);
+}
+
+// Ctrl+C (with nothing selected) is the break key as Ctrl+Break is.
+const nativeStep = (step) => step.replace(/\bCtrlC\b/g, 'Break');
+
+// The native screens after each step of a script.
+function nativeScreens(steps) {
+  const output = execFileSync(screenSteps, {input: steps.map(nativeStep).join('\n') + '\n', encoding: 'utf8'});
+  return output.trim().split('\n').map((line) => JSON.parse(line));
+}
+
+const row = (cells, r) => cells.slice(r * 80, r * 80 + 80);
+const rowText = (cells, r) => row(cells, r).map((c) => c[0]).join('');
+
+// What differs between the page's screen and the native one, or ''.
+function difference(shown, expected) {
+  const lines = [];
+  for (let r = 0; r < 25; ++r) {
+    const a = row(shown.cells, r), b = row(expected.cells, r);
+    const column = a.findIndex((cell, i) => cell[0] !== b[i][0] || cell[1] !== b[i][1]);
+    if (column < 0) continue;
+    lines.push(`row ${r + 1}, from column ${column + 1}:`,
+               `  page:   "${rowText(shown.cells, r)}" attribute ${a[column][1]}`,
+               `  native: "${rowText(expected.cells, r)}" attribute ${b[column][1]}`);
+  }
+  const c = shown.cursor, e = expected.cursor;
+  if (c.row !== e.row || c.column !== e.column || c.visible !== e.visible) {
+    lines.push(`cursor: page ${JSON.stringify(c)}, native ${JSON.stringify(e)}`);
+  }
+  if ((shown.ended !== null) !== expected.ended) lines.push(`ended: page ${shown.ended}, native ${expected.ended}`);
+  if (shown.ended !== null && shown.ended !== 0) lines.push(`exit status ${shown.ended}, not 0`);
+  const frequencies = shown.tones.map((t) => t[0]);
+  if (JSON.stringify(frequencies) !== JSON.stringify(expected.tones)) {
+    lines.push(`tones: page ${JSON.stringify(shown.tones)}, native frequencies ${JSON.stringify(expected.tones)}`);
+  }
+  return lines.join('\n');
+}
+
+// Waits until the page shows the expected screen; fails with the difference.
+async function expectScreen(tab, expected, what) {
+  const deadline = Date.now() + 5000;
+  let shown, diff;
+  do {
+    shown = await screenOf(tab);
+    diff = difference(shown, expected);
+    if (!diff) return shown;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  } while (Date.now() < deadline);
+  assert.fail(`${what}: the page's screen is not the native one\n${diff}`);
+}
+
+// Plays a script step by step, comparing after each step.
+async function play(context, steps) {
+  const expected = nativeScreens(steps);
+  let shown;
+  for (let i = 0; i < steps.length; ++i) {
+    await pressStep(context.tab, steps[i]);
+    shown = await expectScreen(context.tab, expected[i], `after step ${i + 1} "${steps[i]}"`);
+  }
+  return {shown, expected: expected[expected.length - 1]};
+}
+
+const paste = (tab, text) => tab.evaluate((t) => {
+  const data = new DataTransfer();
+  data.setData('text/plain', t);
+  document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+}, text);
+
+const everyToneIsOneTickAt3000 = (shown) => {
+  for (const tone of shown.tones) assert.deepEqual(tone, [3000, 1], 'a tone of the program');
+};
+
+const toTheFirstPrompt = ['', 'Space', 'Space'];
+
+const cases = [
+  ['a whole cycle: bad entries, an edit, both passes, the about screen, a second request, F10', async (c) => {
+    const {shown} = await play(c, ['', 'F10', 'Space', '0.4 Enter', '12 BSpace 34 Enter', '1 Enter 1 Enter 1 Enter',
+                                   'Space', 'Space', 'Space 1234 Enter 1 Enter 1 Enter 1 Enter', 'Space', 'F10']);
+    assert.equal(shown.tones.length, 6, 'a tone before each of the six continue prompts');
+    everyToneIsOneTickAt3000(shown);
+  }],
+  ['the PC palette on a result page, cell for cell', async (c) => {
+    await play(c, [...toTheFirstPrompt, '1000 Enter 5 Enter 1 Enter 1 Enter']);
+    const wrong = await c.tab.evaluate((palette) => {
+      const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+      const spans = [...document.querySelectorAll('#screen .r > span')];
+      return window.pairohm.cells().flatMap(([, attribute], i) => {
+        const style = getComputedStyle(spans[i]);
+        const fails = [];
+        if (style.backgroundColor !== rgb(palette[attribute >> 4 & 7])) fails.push(`${i}: ${style.backgroundColor}`);
+        if (!(attribute & 0x80) && style.color !== rgb(palette[attribute & 15])) fails.push(`${i}: ${style.color}`);
+        return fails;
+      });
+    }, ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00AA', '#AA5500', '#AAAAAA', '#555555',
+        '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF', '#FFFF55', '#FFFFFF']);
+    assert.deepEqual(wrong, [], 'cells not in the colours of their attribute');
+  }],
+  ['full pages of 1000 Ω, page after page, ESC ends', async (c) => {
+    await play(c, ['', 'Space', 'Space 1000 Enter 5 Enter 1 Enter 1 Enter', 'Space', 'Space', 'Space', 'Escape']);
+  }],
+  ['bad entries are asked again', async (c) => {
+    await play(c, [...toTheFirstPrompt, 'abc Enter', 'Enter', '16400001 Enter', '1E39 Enter', '-3 Enter',
+                   '2.5 Enter', '99 Enter', '0.05 Enter', '1 Enter', 'Left 0.3 Enter', '5 Enter']);
+  }],
+  ['low and high ends of the range', async (c) => {
+    await play(c, [...toTheFirstPrompt, '0.5 Enter 0.1 Enter 0.25 Enter 0.25 Enter', 'Space', 'Space',
+                   'Space 16400000 Enter 5 Enter 5 Enter 5 Enter', 'Space', 'Space']);
+  }],
+  ...['F10', 'S-F10', 'C-F10', 'M-F10'].map((form) => [`${form} at a prompt clears the screen and ends`, async (c) => {
+    await play(c, [...toTheFirstPrompt, '134 Enter 1 Enter 1 Enter 1 Enter', form]);
+  }]),
+  ['F10 at the about prompt ends', async (c) => { await play(c, ['', 'Space', 'F10']); }],
+  ['F10 while a value is typed ends only after Enter', async (c) => {
+    await play(c, [...toTheFirstPrompt, '12 F10', '3', 'Enter']);
+  }],
+  ['ESC at the about prompt ends; ESC while typing clears the line', async (c) => {
+    await play(c, [...toTheFirstPrompt, '123', 'Escape', '7 Enter', 'Escape']);
+  }],
+  ['the break key at a prompt ends with the next key and leaves the screen', async (c) => {
+    await play(c, [...toTheFirstPrompt, '134 Enter 1 Enter 1 Enter 1 Enter', 'Break', 'Space']);
+  }],
+  ['the break key while a value is typed', async (c) => { await play(c, [...toTheFirstPrompt, '12', 'Break']); }],
+  ['Ctrl+C with nothing selected is the break key', async (c) => {
+    await play(c, ['', 'Space', 'CtrlC', 'Space']);
+  }],
+  ['type-ahead: a whole request typed at once waits in the queue in order', async (c) => {
+    const steps = ['Space Space 134 Enter 1 Enter 1 Enter 1 Enter Space'];
+    const [expected] = nativeScreens(steps);
+    // Every press is sent without waiting for the page to take the one before.
+    await Promise.all(pressesOf(steps[0]).map((p) => press(c.tab, p)));
+    const shown = await expectScreen(c.tab, expected, 'after the burst');
+    assert.equal(shown.tones.length, 3, 'the about screen and two pages');
+  }],
+  ['the end, then a new run from the title screen on a key and on the button', async (c) => {
+    const [title, about] = nativeScreens(['', 'Space']);
+    await play(c, ['', 'Space', 'Escape']);
+    assert.equal(await c.tab.evaluate(() => window.pairohm.ended()), 0);
+    await pressStep(c.tab, 'a');  // the key that starts again is not typed into the new run
+    await expectScreen(c.tab, {...title, tones: [3000]}, 'after a key at the end');
+    await pressStep(c.tab, 'Space');
+    await expectScreen(c.tab, {...about, tones: [3000, 3000]}, 'the about screen of the new run');
+    await pressStep(c.tab, 'F10');
+    await c.tab.waitForFunction(() => window.pairohm.ended() === 0);
+    await c.tab.click('#restart');
+    await expectScreen(c.tab, {...title, tones: [3000, 3000]}, 'after the button');
+  }],
+  ['a paste is typed: a new line is Enter, a pasted ← is no key', async (c) => {
+    const expected = nativeScreens([...toTheFirstPrompt, '13 4 Enter 1']);
+    for (const step of toTheFirstPrompt) await pressStep(c.tab, step);
+    await paste(c.tab, '1\u21903\u25d84\n1');
+    await expectScreen(c.tab, expected[expected.length - 1], 'after the paste');
+  }],
+  ['a 1 MiB paste keeps memory flat and the page answers within a second', async (c) => {
+    // The queue keeps the first 256 keys: 254 Backspaces, 5 and Enter enter
+    // the first value; the rest of the mebibyte is dropped.
+    const kept = '\b'.repeat(254) + '5\n';
+    const steps = [...toTheFirstPrompt, 'BSpace '.repeat(254) + '5 Enter', '2'];
+    const expected = nativeScreens(steps);
+    for (const step of toTheFirstPrompt) await pressStep(c.tab, step);
+    const heap = async () => {
+      await c.tab.evaluate(() => window.gc && window.gc());
+      return (await c.tab.metrics()).JSHeapUsedSize;
+    };
+    const wasmBytes = () => c.tab.evaluate(() => HEAPU8.buffer.byteLength);
+    const [heapBefore, wasmBefore] = [await heap(), await wasmBytes()];
+    const started = Date.now();
+    await c.tab.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text + '1'.repeat((1 << 20) - text.length));
+      document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+    }, kept);
+    await expectScreen(c.tab, expected[3], 'after the paste');
+    await pressStep(c.tab, '2');
+    await expectScreen(c.tab, expected[4], 'a key after the paste');
+    const answered = Date.now() - started;
+    assert.ok(answered < 1000, `the page answered ${answered} ms after the paste`);
+    const [heapAfter, wasmAfter] = [await heap(), await wasmBytes()];
+    assert.equal(wasmAfter, wasmBefore, 'the program\'s memory');
+    assert.ok(heapAfter - heapBefore < 4 << 20, `the script heap grew by ${heapAfter - heapBefore} bytes`);
+  }],
+];
+
+const {browser, close} = await openBrowser();
+let failed = 0;
+const chosen = cases.filter(([name]) => name.includes(only));
+const started = Date.now();
+try {
+  for (const [name, run] of chosen) {
+    const context = await openPage(browser, pageFile);
+    try {
+      await run(context);
+      assert.deepEqual(context.requests.filter((url) => !url.startsWith('data:')), [], 'requests of the page');
+      assert.deepEqual(context.errors, [], 'script errors');
+      console.log(`ok      ${name}`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAILED  ${name}\n${error.message}`);
+    } finally {
+      await context.tab.close();
+    }
+  }
+} finally {
+  await close();
+}
+console.log(`web tests: ${chosen.length - failed} passed, ${failed} failed (${Math.round((Date.now() - started) / 1000)} s)`);
+process.exit(failed ? 1 : 0);
