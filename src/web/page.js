@@ -359,6 +359,9 @@
     if (!key) return;
     e.preventDefault();
     deliver(key);
+    // When the key went down, for the benchmark's key-to-paint time.
+    performance.clearMarks('pairohm-key');
+    performance.mark('pairohm-key', {startTime: e.timeStamp});
   }
 
   function onPaste(e) {
