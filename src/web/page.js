@@ -62,9 +62,12 @@
         if (hDouble) rects.push(toTop ? [4, 0, 5, 9] : [4, 6, 5, 16]);
         else rects.push(toTop ? [4, 0, 5, 8] : [4, 7, 5, 16]);
       } else if (arm === 2) {
-        const leftEnd = left === 2 ? 7 : 8, rightEnd = right === 2 ? 7 : 8;
-        if (toTop) rects.push([3, 0, 4, leftEnd], [5, 0, 6, rightEnd]);
-        else rects.push([3, 16 - leftEnd, 4, 16], [5, 16 - rightEnd, 6, 16]);
+        // A line on the side of a double arm stops at that arm's near line;
+        // the other runs on to the far line (or through a single one).
+        const far = hDouble ? 9 : 8, near = 7;
+        if (toTop) rects.push([3, 0, 4, left === 2 ? near : far], [5, 0, 6, right === 2 ? near : far]);
+        else rects.push([3, left === 2 ? 16 - near - 1 : 16 - far - 1, 4, 16],
+                        [5, right === 2 ? 16 - near - 1 : 16 - far - 1, 6, 16]);
       }
     };
     horizontal(left, true);
@@ -74,22 +77,50 @@
     return rects;
   }
 
-  // One CSS rule per drawn character: its shape, stretched over the cell, is
-  // the mask of a layer in the cell's foreground colour, so that blinking
-  // hides it with the text and neighbouring cells meet edge to edge.
-  function drawnCharacterRule(code, codePoint) {
-    let rects, opacity = 1;
-    if (BOX_ARMS[codePoint]) rects = boxRectangles(BOX_ARMS[codePoint]);
-    else if (BLOCKS[codePoint]) rects = BLOCKS[codePoint];
-    else if (SHADES[codePoint]) {
-      rects = [[0, 0, 9, 16]];
-      opacity = SHADES[codePoint] / 100;
-    } else return null;
-    const path = rects.map(([x0, y0, x1, y1]) => `M${x0} ${y0}H${x1}V${y1}H${x0}Z`).join('');
-    const svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 9 16' preserveAspectRatio='none'>" +
-      `<path fill-opacity='${opacity}' d='${path}'/></svg>`;
+  // The rectangles of a drawn character on the 9 x 16 cell, or null.
+  function drawnRectangles(codePoint) {
+    if (BOX_ARMS[codePoint]) return boxRectangles(BOX_ARMS[codePoint]);
+    if (BLOCKS[codePoint]) return BLOCKS[codePoint];
+    if (SHADES[codePoint]) return [[0, 0, 9, 16]];
+    return null;
+  }
+
+  // One CSS rule per drawn character, for cells of `width` x `height` device
+  // pixels: its shape is the mask of a layer in the cell's foreground colour,
+  // so that blinking hides it with the text. Every edge falls on a whole
+  // device pixel, by the same rounding in every cell, so that lines stay
+  // sharp and meet their neighbours; shapes that reach the cell's edge go
+  // `bleed` pixels beyond it (the layer does too), so that cells meeting
+  // between device pixels leave no hairline.
+  function drawnCharacterRule(code, codePoint, width, height, bleed) {
+    const rects = drawnRectangles(codePoint);
+    // The three units that lines take (3-6 across, 6-9 down) are a whole
+    // line's thickness each, in the middle of the cell; the rest stretches.
+    const across = Math.max(1, Math.round(width / 9)), down = Math.max(1, Math.round(height / 16));
+    const acrossFrom = Math.round(width / 2 - 1.5 * across), downFrom = Math.round(height / 2 - 1.5 * down);
+    const x = (v) => (v === 0 ? -bleed : v === 9 ? width + bleed : v === 4.5 ? Math.round(width / 2) :
+                      acrossFrom + (v - 3) * across);
+    const y = (v) => (v === 0 ? -bleed : v === 16 ? height + bleed : downFrom + (v - 6) * down);
+    const path = rects.map(([x0, y0, x1, y1]) => `M${x(x0)} ${y(y0)}H${x(x1)}V${y(y1)}H${x(x0)}Z`).join('');
+    const svg = `<svg xmlns='http://www.w3.org/2000/svg' viewBox='${-bleed} ${-bleed} ${width + 2 * bleed} ` +
+      `${height + 2 * bleed}' preserveAspectRatio='none' shape-rendering='crispEdges'><path d='${path}'/></svg>`;
     const image = `url("data:image/svg+xml,${encodeURIComponent(svg)}")`;
-    return `#screen .r > span.g${code}::before { -webkit-mask-image: ${image}; mask-image: ${image}; }`;
+    // A shade is solid, the foreground mixed into the background, so that
+    // overlapping edges stay even.
+    const paint = SHADES[codePoint] ?
+      `background-color: color-mix(in srgb, currentColor ${SHADES[codePoint]}%, var(--bg));` : '';
+    return `#screen .r > span.g${code}::before { -webkit-mask-image: ${image}; mask-image: ${image}; ${paint} }`;
+  }
+
+  // The drawn characters' rules for the cell size in force.
+  function drawCharacters(width, height, ratio) {
+    const bleed = Math.max(1, Math.round(ratio / 2));
+    const rules = [];
+    for (let code = 0; code < 256; ++code) {
+      if (page.drawn[code]) rules.push(drawnCharacterRule(code, page.codePoints[code], width, height, bleed));
+    }
+    byId('drawn-characters').textContent = rules.join('\n') +
+      `\n#screen .r > span.g::before { inset: ${-bleed / ratio}px; }`;
   }
 
   // --- The screen ---------------------------------------------------------
@@ -98,6 +129,7 @@
     endedStatus: null,
     glyphs: [],            // code page 437 code -> its glyph
     codeOf: new Map(),     // glyph -> code page 437 code
+    codePoints: [],        // code page 437 code -> its glyph's code point
     drawn: [],             // code -> whether the page draws it (box, block)
     spans: [],
     presented: new Uint8Array(CELLS * 2),
@@ -124,17 +156,19 @@
       const glyph = String.fromCodePoint(codePoint);
       page.glyphs.push(glyph);
       if (code !== 0 && !page.codeOf.has(glyph)) page.codeOf.set(glyph, code);
-      const rule = drawnCharacterRule(code, codePoint);
-      page.drawn.push(rule !== null);
-      if (rule) styles.push(rule);
+      page.codePoints.push(codePoint);
+      page.drawn.push(drawnRectangles(codePoint) !== null);
     }
     PALETTE.forEach((colour, i) => {
       styles.push(`#screen .f${i} { color: ${colour}; }`);
-      if (i < 8) styles.push(`#screen .b${i} { background-color: ${colour}; }`);
+      if (i < 8) styles.push(`#screen .b${i} { background-color: ${colour}; --bg: ${colour}; }`);
     });
     const style = document.createElement('style');
     style.textContent = styles.join('\n');
     document.head.appendChild(style);
+    const drawn = document.createElement('style');
+    drawn.id = 'drawn-characters';
+    document.head.appendChild(drawn);
 
     const screen = byId('screen');
     const cursor = byId('cursor');
@@ -467,9 +501,31 @@
     audio.sounding = null;
   };
 
+  // The largest screen that fits the window with the rows under it, its
+  // cells whole device pixels of 9 x 16 proportions, and its corner on a
+  // device pixel: box lines and blocks then meet without seams at any zoom.
+  function fitScreen() {
+    const screen = byId('screen');
+    const ratio = window.devicePixelRatio || 1;
+    const below = byId('bar').offsetHeight + byId('touch').offsetHeight + 24;
+    const width = document.documentElement.clientWidth - 16, height = window.innerHeight - below;
+    const cellHeight = Math.max(8, Math.floor(Math.min(height / ROWS, width / COLUMNS * 16 / 9) * ratio));
+    const cellWidth = Math.round(cellHeight * 9 / 16);
+    const left = Math.max(0, Math.round((document.documentElement.clientWidth * ratio - COLUMNS * cellWidth) / 2));
+    screen.style.setProperty('--ch', `${cellHeight / ratio}px`);
+    screen.style.setProperty('--cw', `${cellWidth / ratio}px`);
+    screen.style.setProperty('--left', `${left / ratio}px`);
+    screen.style.setProperty('--top', `${Math.round(8 * ratio) / ratio}px`);
+    drawCharacters(cellWidth, cellHeight, ratio);
+    // A new zoom or screen changes the ratio without always resizing.
+    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', fitScreen, {once: true});
+  }
+
   // --- Start-up -------------------------------------------------------------
   function setUp() {
     buildScreen();
+    fitScreen();
+    window.addEventListener('resize', fitScreen);
     document.addEventListener('keydown', onKeyDown, true);
     document.addEventListener('paste', onPaste);
     document.addEventListener('pointerdown', unlockAudio);

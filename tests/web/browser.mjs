@@ -40,10 +40,11 @@ export async function openBrowser() {
 
 // A new tab with the page opened from disk; every request other than the
 // page itself is recorded, so that a test can see that none was made.
-export async function openPage(browser, pageFile, viewport = {width: 1000, height: 560}) {
+// `page` is a file, or an http:// address.
+export async function openPage(browser, page, viewport = {width: 1000, height: 560}) {
   const tab = await browser.newPage();
   await tab.setViewport(viewport);
-  const url = pathToFileURL(path.resolve(pageFile)).href;
+  const url = /^https?:/.test(page) ? page : pathToFileURL(path.resolve(page)).href;
   const requests = [];
   tab.on('request', (request) => { if (request.url() !== url) requests.push(request.url()); });
   const errors = [];

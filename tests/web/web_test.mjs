@@ -9,6 +9,8 @@
 // Prints one line per case and a summary; exits non-zero on any failure.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
 import {openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
 
 const [pageFile, screenSteps, only = ''] = process.argv.slice(2);
@@ -194,6 +196,21 @@ const cases = [
     const [heapAfter, wasmAfter] = [await heap(), await wasmBytes()];
     assert.equal(wasmAfter, wasmBefore, 'the program\'s memory');
     assert.ok(heapAfter - heapBefore < 4 << 20, `the script heap grew by ${heapAfter - heapBefore} bytes`);
+  }],
+  ['served by a static web server, the page works as from disk', async (c) => {
+    const server = http.createServer((request, response) => {
+      response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
+      response.end(fs.readFileSync(pageFile));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const served = await openPage(c.tab.browser(), `http://127.0.0.1:${server.address().port}/pairohm.html`);
+      await play(served, ['', 'Space', 'Space 134 Enter 1 Enter 1 Enter 1 Enter']);
+      assert.deepEqual(served.requests.filter((url) => !url.startsWith('data:')), [], 'requests of the page');
+      await served.tab.close();
+    } finally {
+      server.close();
+    }
   }],
 ];
 
