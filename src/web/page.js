@@ -114,7 +114,9 @@
 
   // The drawn characters' rules for the cell size in force.
   function drawCharacters(width, height, ratio) {
-    const bleed = Math.max(1, Math.round(ratio / 2));
+    // At a whole ratio the cells meet on pixel edges and need no bleed (it
+    // would show where a shape ends at the edge); at any other, one pixel.
+    const bleed = Number.isInteger(ratio) ? 0 : 1;
     const rules = [];
     for (let code = 0; code < 256; ++code) {
       if (page.drawn[code]) rules.push(drawnCharacterRule(code, page.codePoints[code], width, height, bleed));
