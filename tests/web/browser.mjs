@@ -41,9 +41,11 @@ export async function openBrowser() {
 // A new tab with the page opened from disk; every request other than the
 // page itself is recorded, so that a test can see that none was made.
 // `page` is a file, or an http:// address.
-export async function openPage(browser, page, viewport = {width: 1000, height: 560}) {
+// `beforeLoad`, when given, runs in the page before its own script.
+export async function openPage(browser, page, viewport = {width: 1000, height: 560}, beforeLoad = null) {
   const tab = await browser.newPage();
   await tab.setViewport(viewport);
+  if (beforeLoad) await tab.evaluateOnNewDocument(beforeLoad);
   const url = /^https?:/.test(page) ? page : pathToFileURL(path.resolve(page)).href;
   const requests = [];
   tab.on('request', (request) => { if (request.url() !== url) requests.push(request.url()); });

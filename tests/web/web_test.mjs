@@ -197,6 +197,49 @@ const cases = [
     assert.equal(wasmAfter, wasmBefore, 'the program\'s memory');
     assert.ok(heapAfter - heapBefore < 4 << 20, `the script heap grew by ${heapAfter - heapBefore} bytes`);
   }],
+  ['at a prompt the page runs no script: the cursor blinks by the page\'s styles', async (c) => {
+    // Every timer and frame callback of the page is counted.
+    const counting = () => {
+      window.callbacksRun = 0;
+      for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame', 'requestIdleCallback']) {
+        const original = window[name];
+        window[name] = (callback, ...rest) => original((...a) => {
+          ++window.callbacksRun;
+          return callback(...a);
+        }, ...rest);
+      }
+    };
+    const counted = await openPage(c.tab.browser(), pageFile, undefined, counting);
+    try {
+      await play(counted, [...toTheFirstPrompt, '12']);
+      const scriptSeconds = async () => (await counted.tab.metrics()).ScriptDuration;
+      const [before, callbacksBefore] = [await scriptSeconds(), await counted.tab.evaluate(() => window.callbacksRun)];
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const ran = (await scriptSeconds()) - before;
+      const callbacks = (await counted.tab.evaluate(() => window.callbacksRun)) - callbacksBefore;
+      assert.equal(callbacks, 0, 'timer and frame callbacks in a second at a prompt');
+      // What remains is the measuring itself.
+      assert.ok(ran < 0.005, `the page ran script for ${(ran * 1000).toFixed(1)} ms in a second at a prompt`);
+    } finally {
+      await counted.tab.close();
+    }
+  }],
+  ['an internal error shows its message under the screen', async (c) => {
+    await play(c, ['', 'Space']);
+    await c.tab.evaluate(() => setTimeout(() => abort('planted fault'), 0));
+    await c.tab.waitForFunction(() => window.pairohm.ended() !== null);
+    const status = await c.tab.$eval('#status', (element) => element.textContent);
+    assert.match(status, /internal error.*planted fault/);
+    c.errors.length = 0;  // the planted fault itself
+  }],
+  ['the mute switch is remembered by the page', async (c) => {
+    await c.tab.click('#mute');
+    await c.tab.reload({waitUntil: 'load'});
+    assert.equal(await c.tab.$eval('#mute', (box) => box.checked), true);
+    await c.tab.click('#mute');
+    await c.tab.reload({waitUntil: 'load'});
+    assert.equal(await c.tab.$eval('#mute', (box) => box.checked), false);
+  }],
   ['served by a static web server, the page works as from disk', async (c) => {
     const server = http.createServer((request, response) => {
       response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'});
