@@ -34,15 +34,15 @@ try {
   // Opening: from the start of navigation to the title screen's paint.
   const openings = [];
   for (let i = 0; i < 10; ++i) {
-    const {tab} = await openPage(browser, pageFile);
-    openings.push(await markTime(tab, 'pairohm-first-screen'));
-    await tab.close();
+    const opened = await openPage(browser, pageFile);
+    openings.push(await markTime(opened.tab, 'pairohm-first-screen'));
+    await opened.close();
   }
   console.log(`open -> title painted     ${median(openings).toFixed(1)} ms (median of ${openings.length}; ` +
               `slowest ${Math.max(...openings).toFixed(1)} ms)`);
 
   // Key -> paint at a value prompt: a digit typed, then erased, and so on.
-  const {tab} = await openPage(browser, pageFile);
+  const {tab, close: closePage} = await openPage(browser, pageFile);
   await pressStep(tab, 'Space');
   await pressStep(tab, 'Space');
   const frame = await tab.evaluate(() => new Promise((resolve) => {
@@ -85,7 +85,7 @@ try {
                                     window.pairohm.cells()[0][0] === 'A');
     if (i > 0) runs.push(await markTime(tab, 'pairohm-idle') - await markTime(tab, 'pairohm-key'));
   }
-  await tab.close();
+  await closePage();
   const web = median(runs);
 
   // Native: the same keys on the virtual terminal, less the way to the

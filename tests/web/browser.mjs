@@ -28,7 +28,7 @@ export async function openBrowser() {
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: chromiumOnPath(), headless: true, args,
-                                          userDataDir: profile, protocolTimeout: 120000});
+                                          userDataDir: profile, protocolTimeout: 120000, dumpio: !!process.env.PAIROHM_BROWSER_OUTPUT});
   return {
     browser,
     async close() {
@@ -38,25 +38,40 @@ export async function openBrowser() {
   };
 }
 
-// A new tab with the page opened from disk; every request other than the
-// page itself is recorded, so that a test can see that none was made.
-// `page` is a file, or an http:// address.
-// `beforeLoad`, when given, runs in the page before its own script.
+// The page opened in the browser's one tab (a fresh document each time);
+// every request other than the page itself is recorded, so that a test can
+// see that none was made. `page` is a file, or an http:// address;
+// `beforeLoad`, when given, runs in the page before its own script. One tab
+// is navigated again and again: Chromium's tabs, opened and closed by the
+// dozen, come to refuse new ones.
 export async function openPage(browser, page, viewport = {width: 1000, height: 560}, beforeLoad = null) {
-  const tab = await browser.newPage();
+  const [tab] = await browser.pages();
   await tab.setViewport(viewport);
-  if (beforeLoad) await tab.evaluateOnNewDocument(beforeLoad);
+  const added = beforeLoad ? await tab.evaluateOnNewDocument(beforeLoad) : null;
   const url = /^https?:/.test(page) ? page : pathToFileURL(path.resolve(page)).href;
   const requests = [];
-  tab.on('request', (request) => { if (request.url() !== url) requests.push(request.url()); });
   const errors = [];
-  tab.on('pageerror', (error) => errors.push(String(error)));
+  const onRequest = (request) => { if (request.url() !== url) requests.push(request.url()); };
+  const onError = (error) => errors.push(String(error));
+  tab.on('request', onRequest);
+  tab.on('pageerror', onError);
+  const close = async () => {
+    tab.off('request', onRequest);
+    tab.off('pageerror', onError);
+    if (added) await tab.removeScriptToEvaluateOnNewDocument(added.identifier);
+    await tab.goto('about:blank');
+  };
   const started = Date.now();
-  await tab.goto(url, {waitUntil: 'load'});
-  await tab.waitForFunction(() => window.pairohm && window.pairohm.cells()[0][0] !== '' &&
-                                  performance.getEntriesByName('pairohm-first-screen').length > 0,
-                            {polling: 'raf', timeout: 10000});
-  return {tab, requests, errors, openedIn: Date.now() - started};
+  try {
+    await tab.goto(url, {waitUntil: 'load'});
+    await tab.waitForFunction(() => window.pairohm && window.pairohm.cells()[0][0] !== '' &&
+                                    performance.getEntriesByName('pairohm-first-screen').length > 0,
+                              {polling: 50, timeout: 10000});
+  } catch (error) {
+    await close();
+    throw error;
+  }
+  return {tab, requests, errors, openedIn: Date.now() - started, close};
 }
 
 // The keys of one step of a key script (see screen_steps.cpp) as puppeteer

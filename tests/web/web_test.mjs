@@ -197,6 +197,27 @@ const cases = [
     assert.equal(wasmAfter, wasmBefore, 'the program\'s memory');
     assert.ok(heapAfter - heapBefore < 4 << 20, `the script heap grew by ${heapAfter - heapBefore} bytes`);
   }],
+  ['touch: the buttons under the screen and the on-screen keyboard\'s input are keys', async (c) => {
+    const expected = nativeScreens(['', 'Space', 'Space', '5 BSpace 7 Enter', 'F10']);
+    const button = (name) => c.tab.evaluate((n) => document.querySelector(`#touch [data-key=${n}]`).click(), name);
+    // What an on-screen keyboard sends into the hidden field it types in.
+    const typed = (inputType, data = null) => c.tab.evaluate((t, d) => {
+      const field = document.getElementById('input');
+      if (d) field.value = d;
+      field.dispatchEvent(new InputEvent('input', {inputType: t, data: d, bubbles: true}));
+    }, inputType, data);
+    await button('space');
+    await expectScreen(c.tab, expected[1], 'SPACE');
+    await button('space');
+    await expectScreen(c.tab, expected[2], 'SPACE again');
+    await typed('insertText', '5');
+    await typed('deleteContentBackward');
+    await typed('insertText', '7');
+    await button('enter');
+    await expectScreen(c.tab, expected[3], 'typed on the screen keyboard');
+    await button('f10');
+    await expectScreen(c.tab, expected[4], 'F10');
+  }],
   ['at a prompt the page runs no script: the cursor blinks by the page\'s styles', async (c) => {
     // Every timer and frame callback of the page is counted.
     const counting = () => {
@@ -209,6 +230,7 @@ const cases = [
         }, ...rest);
       }
     };
+    await c.close();
     const counted = await openPage(c.tab.browser(), pageFile, undefined, counting);
     try {
       await play(counted, [...toTheFirstPrompt, '12']);
@@ -221,7 +243,7 @@ const cases = [
       // What remains is the measuring itself.
       assert.ok(ran < 0.005, `the page ran script for ${(ran * 1000).toFixed(1)} ms in a second at a prompt`);
     } finally {
-      await counted.tab.close();
+      await counted.close();
     }
   }],
   ['an internal error shows its message under the screen', async (c) => {
@@ -246,11 +268,12 @@ const cases = [
       response.end(fs.readFileSync(pageFile));
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    await c.close();
     try {
       const served = await openPage(c.tab.browser(), `http://127.0.0.1:${server.address().port}/pairohm.html`);
       await play(served, ['', 'Space', 'Space 134 Enter 1 Enter 1 Enter 1 Enter']);
       assert.deepEqual(served.requests.filter((url) => !url.startsWith('data:')), [], 'requests of the page');
-      await served.tab.close();
+      await served.close();
     } finally {
       server.close();
     }
@@ -263,8 +286,9 @@ const chosen = cases.filter(([name]) => name.includes(only));
 const started = Date.now();
 try {
   for (const [name, run] of chosen) {
-    const context = await openPage(browser, pageFile);
+    let context = null;
     try {
+      context = await openPage(browser, pageFile);
       await run(context);
       assert.deepEqual(context.requests.filter((url) => !url.startsWith('data:')), [], 'requests of the page');
       assert.deepEqual(context.errors, [], 'script errors');
@@ -273,7 +297,7 @@ try {
       ++failed;
       console.log(`FAILED  ${name}\n${error.message}`);
     } finally {
-      await context.tab.close();
+      if (context) await context.close();
     }
   }
 } finally {
