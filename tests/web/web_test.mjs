@@ -198,7 +198,7 @@ const cases = [
     assert.ok(heapAfter - heapBefore < 4 << 20, `the script heap grew by ${heapAfter - heapBefore} bytes`);
   }],
   ['touch: the buttons under the screen and the on-screen keyboard\'s input are keys', async (c) => {
-    const expected = nativeScreens(['', 'Space', 'Space', '5 BSpace 7 Enter', 'F10']);
+    const expected = nativeScreens(['', 'Space', 'Space', '5 BSpace 7 Enter', 'F10 Enter']);
     const button = (name) => c.tab.evaluate((n) => document.querySelector(`#touch [data-key=${n}]`).click(), name);
     // What an on-screen keyboard sends into the hidden field it types in.
     const typed = (inputType, data = null) => c.tab.evaluate((t, d) => {
@@ -216,7 +216,8 @@ const cases = [
     await button('enter');
     await expectScreen(c.tab, expected[3], 'typed on the screen keyboard');
     await button('f10');
-    await expectScreen(c.tab, expected[4], 'F10');
+    await button('enter');
+    await expectScreen(c.tab, expected[4], 'F10 while a value is typed, then Enter');
   }],
   ['at a prompt the page runs no script: the cursor blinks by the page\'s styles', async (c) => {
     // Every timer and frame callback of the page is counted.
