@@ -418,7 +418,7 @@
   const BUTTON_KEYS = {space: [32], esc: [ESC], enter: [ENTER], f10: [0, 68]};
 
   // --- Tones ----------------------------------------------------------------
-  const audio = {context: null, output: null, muted: false, sounding: null};
+  const audio = {context: null, output: null, muted: false, sounding: null, lastEnd: 0};
   const tones = {queue: [], played: [], end: 0};
 
   function unlockAudio() {
@@ -442,9 +442,14 @@
     oscillator.type = 'square';
     oscillator.frequency.value = PIT_CLOCK / Math.floor(PIT_CLOCK / frequency);
     oscillator.connect(audio.output);
-    const offset = context.currentTime - now();
-    oscillator.start(Math.max(context.currentTime, start + offset));
-    if (end !== null) oscillator.stop(Math.max(context.currentTime, end + offset));
+    // On the audio clock a tone keeps its length and never begins before
+    // the one before it has ended.
+    const begin = Math.max(context.currentTime, start + context.currentTime - now(), audio.lastEnd);
+    oscillator.start(begin);
+    if (end !== null) {
+      audio.lastEnd = begin + (end - start);
+      oscillator.stop(audio.lastEnd);
+    }
     return oscillator;
   }
 
@@ -477,6 +482,7 @@
     }
     tones.queue = [];
     tones.end = Math.min(tones.end, at);
+    audio.lastEnd = 0;
     page.stopTone();
   };
 

@@ -219,6 +219,63 @@ const cases = [
     await button('enter');
     await expectScreen(c.tab, expected[4], 'F10 while a value is typed, then Enter');
   }],
+  ['tones: square waves at the PC timer\'s pitch, a tick long, one after another, the queue full and waited on',
+   async (c) => {
+     // Every oscillator the page starts, with its times on the audio clock.
+     const recording = () => {
+       window.oscillators = [];
+       const create = AudioContext.prototype.createOscillator;
+       AudioContext.prototype.createOscillator = function () {
+         const oscillator = create.call(this);
+         const entry = {type: null, frequency: null, start: null, stop: null};
+         window.oscillators.push(entry);
+         const [start, stop] = [oscillator.start, oscillator.stop];
+         oscillator.start = (when) => {
+           Object.assign(entry, {type: oscillator.type, frequency: oscillator.frequency.value, start: when});
+           start.call(oscillator, when);
+         };
+         oscillator.stop = (when) => {
+           entry.stop = when;
+           stop.call(oscillator, when);
+         };
+         return oscillator;
+       };
+     };
+     await c.close();
+     const heard = await openPage(c.tab.browser(), pageFile, undefined, recording);
+     try {
+       // Six requests of several pages each at once: more tones than the
+       // queue holds, so that the program waits for room as it goes.
+       const request = '1000\n5\n1\n1\n' + ' '.repeat(6);
+       const steps = ['', 'Space', 'Space', ('1000 Enter 5 Enter 1 Enter 1 Enter ' + 'Space '.repeat(6)).repeat(6)];
+       const expected = nativeScreens(steps);
+       await pressStep(heard.tab, '');
+       await pressStep(heard.tab, 'Space');
+       await pressStep(heard.tab, 'Space');
+       await paste(heard.tab, request.repeat(6));
+       assert.ok(expected[3].tones.length > 32, `${expected[3].tones.length} tones`);
+       // The program now waits for room: 32 tones wait behind the one that sounds.
+       const waiting = await heard.tab.evaluate(() => Module.pairohmPage.tonesWaiting());
+       assert.ok(waiting === 32 || waiting === 31, `${waiting} tones waiting right after the paste`);
+       const deadline = Date.now() + 10000;
+       while (difference(await screenOf(heard.tab), expected[3]) && Date.now() < deadline) {
+         await new Promise((resolve) => setTimeout(resolve, 50));
+       }
+       const shown = await expectScreen(heard.tab, expected[3], 'after six requests at once');
+       everyToneIsOneTickAt3000(shown);
+       const oscillators = await heard.tab.evaluate(() => window.oscillators);
+       assert.equal(oscillators.length, expected[3].tones.length, 'one oscillator a tone');
+       const tick = 65536 / 1193182;
+       oscillators.forEach((o, i) => {
+         assert.equal(o.type, 'square');
+         assert.ok(Math.abs(o.frequency - 1193182 / 397) < 1e-3, `pitch ${o.frequency}`);
+         assert.ok(Math.abs(o.stop - o.start - tick) < 2e-3, `tone ${i} lasts ${o.stop - o.start} s`);
+         if (i > 0) assert.ok(o.start >= oscillators[i - 1].stop - 2e-3, `tone ${i} starts before the one before ends`);
+       });
+     } finally {
+       await heard.close();
+     }
+   }],
   ['at a prompt the page runs no script: the cursor blinks by the page\'s styles', async (c) => {
     // Every timer and frame callback of the page is counted.
     const counting = () => {
