@@ -276,6 +276,31 @@ const cases = [
        await heard.close();
      }
    }],
+  ['result lines can be selected and copied; Ctrl+C then copies and does not end', async (c) => {
+    const steps = [...toTheFirstPrompt, '1234 Enter 1 Enter 1 Enter 1 Enter'];
+    const {expected} = await play(c, steps);
+    const selected = await c.tab.evaluate(() => {
+      const rows = document.querySelectorAll('#screen .r');
+      const range = document.createRange();
+      range.setStartBefore(rows[7]);
+      range.setEndAfter(rows[8]);
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      window.copied = 0;
+      document.addEventListener('copy', () => ++window.copied);
+      return String(getSelection());
+    });
+    assert.deepEqual(selected.split('\n').filter(Boolean).map((line) => line.trimEnd()),
+                     [rowText(expected.cells, 7).trimEnd(), rowText(expected.cells, 8).trimEnd()]);
+    await c.tab.keyboard.down('Control');
+    await c.tab.keyboard.press('c', {commands: ['Copy']});
+    await c.tab.keyboard.up('Control');
+    assert.equal(await c.tab.evaluate(() => window.copied), 1, 'copy events');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    await expectScreen(c.tab, expected, 'after Ctrl+C with a selection');
+    await pressStep(c.tab, 'Space');
+    await expectScreen(c.tab, nativeScreens([...steps, 'Space']).at(-1), 'the next page: the run goes on');
+  }],
   ['at a prompt the page runs no script: the cursor blinks by the page\'s styles', async (c) => {
     // Every timer and frame callback of the page is counted.
     const counting = () => {
