@@ -10,8 +10,8 @@ namespace pairohm {
 namespace {
 
 // clang-format off
-EM_JS(void, PageShowScreen, (const std::uint8_t* cells, int row, int column, int cursorVisible), {
-  Module.pairohmPage.show(HEAPU8.subarray(cells, cells + 4000), row, column, cursorVisible != 0);
+EM_JS(void, PageShowScreen, (const std::uint8_t* cells, int length, int row, int column, int cursorVisible), {
+  Module.pairohmPage.show(HEAPU8.subarray(cells, cells + length), row, column, cursorVisible != 0);
 });
 
 // Resolves when the page notes a key, the break key or a restart.
@@ -34,7 +34,7 @@ void WebPlatform::Present(const CellScreen& screen, bool cursorVisible) {
       cells_[i++] = cell.attr;
     }
   }
-  PageShowScreen(cells_.data(), screen.Row(), screen.Column(), cursorVisible ? 1 : 0);
+  PageShowScreen(cells_.data(), static_cast<int>(cells_.size()), screen.Row(), screen.Column(), cursorVisible ? 1 : 0);
 }
 
 void WebPlatform::WaitForInput() {
