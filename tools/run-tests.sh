@@ -244,9 +244,14 @@ stage_web() {
     echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped (stopped after web)"
     exit 1
   fi
+  # The README's pictures, taken again: told when they no longer match the
+  # page (fonts and Chromium versions change pixels too, so it is no failure).
   node tests/web/screenshots.mjs "$dir/page/pairohm.html" "$dir/pictures" >"$log" 2>&1 || fail_with web "$log"
-  report web "$passed passed, $failed failed, page $(($(stat -c %s "$dir/page/pairohm.html") / 1024)) KiB" \
-    $((SECONDS - start))
+  local pictures="pictures current"
+  for picture in "$dir"/pictures/*.png; do
+    cmp -s "$picture" "doc/web/$(basename "$picture")" || pictures="pictures differ from doc/web"
+  done
+  report web "$passed passed, $failed failed, $pictures" $((SECONDS - start))
 }
 
 for stage in "${stages[@]}"; do
