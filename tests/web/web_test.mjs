@@ -244,15 +244,15 @@ const cases = [
      await c.close();
      const heard = await openPage(c.tab.browser(), pageFile, undefined, recording);
      try {
-       // Six requests of several pages each at once: more tones than the
-       // queue holds, so that the program waits for room as it goes.
+       // Ten requests of several pages each at once: many more tones than
+       // the queue holds, so that the program waits for room for a while.
        const request = '1000\n5\n1\n1\n' + ' '.repeat(6);
-       const steps = ['', 'Space', 'Space', ('1000 Enter 5 Enter 1 Enter 1 Enter ' + 'Space '.repeat(6)).repeat(6)];
+       const steps = ['', 'Space', 'Space', ('1000 Enter 5 Enter 1 Enter 1 Enter ' + 'Space '.repeat(6)).repeat(10)];
        const expected = nativeScreens(steps);
        await pressStep(heard.tab, '');
        await pressStep(heard.tab, 'Space');
        await pressStep(heard.tab, 'Space');
-       await paste(heard.tab, request.repeat(6));
+       await paste(heard.tab, request.repeat(10));
        assert.ok(expected[3].tones.length > 32, `${expected[3].tones.length} tones`);
        // The program now waits for room: 32 tones wait behind the one that sounds.
        const waiting = await heard.tab.evaluate(() => Module.pairohmPage.tonesWaiting());
@@ -261,7 +261,7 @@ const cases = [
        while (difference(await screenOf(heard.tab), expected[3]) && Date.now() < deadline) {
          await new Promise((resolve) => setTimeout(resolve, 50));
        }
-       const shown = await expectScreen(heard.tab, expected[3], 'after six requests at once');
+       const shown = await expectScreen(heard.tab, expected[3], 'after ten requests at once');
        everyToneIsOneTickAt3000(shown);
        const oscillators = await heard.tab.evaluate(() => window.oscillators);
        assert.equal(oscillators.length, expected[3].tones.length, 'one oscillator a tone');
