@@ -8,26 +8,33 @@ import {execFileSync} from 'node:child_process';
 import {pathToFileURL} from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-function chromiumOnPath() {
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+function onPath(names) {
+  for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no chromium on the PATH');
+  throw new Error(`none of ${names.join(', ')} on the PATH`);
 }
 
-// Opens a browser; `close()` ends it and removes its profile.
+// Opens a browser; `close()` ends it and removes its profile. With
+// PAIROHM_WEB_BROWSER=firefox it is Firefox (firefox-esr on the PATH) instead,
+// for a run by hand: the web stage uses Chromium.
 export async function openBrowser() {
+  if (process.env.PAIROHM_WEB_BROWSER === 'firefox') {
+    const browser = await puppeteer.launch({browser: 'firefox', headless: true, protocolTimeout: 120000,
+                                            executablePath: onPath(['firefox-esr', 'firefox'])});
+    return {browser, close: () => browser.close()};
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pairohm-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--js-flags=--expose-gc',
                 '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromiumOnPath(), headless: true, args,
+  const browser = await puppeteer.launch({executablePath: onPath(['chromium', 'chromium-browser', 'google-chrome']), headless: true, args,
                                           userDataDir: profile, protocolTimeout: 120000, dumpio: !!process.env.PAIROHM_BROWSER_OUTPUT});
   return {
     browser,
