@@ -28,6 +28,7 @@
 #include "console/keyboard.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_render.h"
+#include "terminal/terminfo.h"
 
 namespace pairohm {
 
@@ -46,6 +47,15 @@ constexpr std::string_view kLeaveModes =
     "\x1b[?1036r"
     "\x1b[?7h"
     "\x1b[?25h";
+
+// rxvt draws its text cursor in its foreground colour, black by default,
+// which cannot be seen on the program's black screen: while the program runs
+// the cursor is the screen's light grey, and the user's colour comes back
+// at every end and every suspend.
+constexpr std::string_view kLightGreyCursor = "\x1b]12;rgb:aa/aa/aa\a";
+constexpr std::string_view kUsersCursorColour = "\x1b]112\a";
+
+bool IsRxvt(const char* term) { return term && std::string_view(term).starts_with("rxvt"); }
 
 // The smallest terminal that shows everything: the program's screens leave
 // the 25th row unused, so 24 rows are enough.
@@ -106,8 +116,11 @@ termios RawModeOf(termios t) {
   // Ctrl+V and Ctrl+O arrive as keys, not as literal-next and discard.
   t.c_lflag &= ~IEXTEN;
   // ISIG stays on: the line discipline turns Ctrl+C into SIGINT, the break
-  // key (so Ctrl+C and kill -INT are one path), Ctrl+Z into SIGTSTP and
-  // Ctrl+\ into SIGQUIT, each of which the reader handles below.
+  // key (so Ctrl+C and kill -INT are one path), and Ctrl+Z into SIGTSTP,
+  // each of which the reader handles below. Ctrl+\ is an ordinary key of
+  // the program (its glyph while a number is typed): the quit character is
+  // switched off, and SIGQUIT comes only from kill.
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
   // Ctrl+S and Ctrl+Q are keys, not flow control that would freeze output.
   t.c_iflag &= ~IXON;
   // Enter arrives as CR 13, the PC's Enter, and no CR or LF is translated.
@@ -267,7 +280,7 @@ void TakePlantedFault() {}
 }  // namespace
 
 struct Terminal::State {
-  State(int input, int output) : in(input), out(output) {}
+  State(int input, int output) : in(input), out(output), rxvt(IsRxvt(std::getenv("TERM"))) {}
   ~State() { GiveBack(); }
 
   void TakeOver();
@@ -291,6 +304,7 @@ struct Terminal::State {
 
   const int in;
   const int out;
+  const bool rxvt;  // the cursor's colour is set while the program runs
 
   // One writer at a time: the program's flushes, the tone player's bell, and
   // the reader when it suspends or ends the process.
@@ -371,6 +385,7 @@ void Terminal::State::TakeOver() {
   frame.reserve(std::size_t{64} * 1024);  // a full repaint of 80x25 glyphs fits many times over
   if (tcgetattr(in, &saved) < 0) ThrowSystemError("tcgetattr");
   keysHeld = TooSmall(TerminalSize(out));
+  renderer.SetBackColourErase(DoesBackColourErase(std::getenv("TERM")));
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0) ThrowSystemError("pipe2");
@@ -426,7 +441,7 @@ bool Terminal::State::EnterModes() {
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are kept.
   if (tcsetattr(in, TCSADRAIN, &raw) < 0) return false;
   modesEntered = true;
-  WriteAll(out, kEnterModes);
+  WriteAll(out, rxvt ? std::string(kEnterModes).append(kLightGreyCursor) : std::string(kEnterModes));
   renderer.Invalidate();
   noticeShown = false;
   repaint.store(true);
@@ -448,6 +463,7 @@ void Terminal::State::LeaveModes() {
   }
   noticeShown = false;
   bye += kLeaveModes;
+  if (rxvt) bye += kUsersCursorColour;
   if (foreground && presentedRow > 0) {
     bye += "\x1b[" + std::to_string(presentedRow) + ';' + std::to_string(presentedColumn) + 'H';
     if (presentedColumn != 1) bye += "\r\n";
@@ -481,6 +497,7 @@ void Terminal::State::LastWayBack() noexcept {
     // CAN first: it cuts off an escape sequence a frame left half written.
     WriteAll(out, "\x18");
     WriteAll(out, kLeaveModes);
+    if (rxvt) WriteAll(out, kUsersCursorColour);
     if (presentedRow > 0 && InForeground()) {
       char move[32] = "\x1b[";
       char* end = std::to_chars(move + 2, move + 14, presentedRow).ptr;
