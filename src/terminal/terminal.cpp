@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -61,6 +62,10 @@ bool IsRxvt(const char* term) { return term && std::string_view(term).starts_wit
 // the 25th row unused, so 24 rows are enough.
 constexpr int kNeededRows = CellScreen::kRows - 1;
 constexpr int kNeededColumns = CellScreen::kColumns;
+
+// How long the terminal is given to answer a request for its cursor
+// position at the start; one that does not answer is taken as UTF-8.
+constexpr int kPositionReportTimeoutMs = 500;
 
 // How often a program given back to the shell looks whether it has been
 // brought to the foreground again without being told by SIGCONT.
@@ -165,6 +170,68 @@ bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
          cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// A cursor position report, "ESC [ row ; column R", somewhere in `bytes`.
+struct PositionReport {
+  std::size_t at = 0;
+  std::size_t length = 0;
+  int column = 0;
+};
+
+std::optional<PositionReport> FindPositionReport(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    const auto digits = [&] {
+      const std::size_t start = i;
+      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - start < 5) ++i;
+      return i > start;
+    };
+    if (!digits() || i == bytes.size() || bytes[i++] != ';') continue;
+    const std::size_t columnAt = i;
+    if (!digits() || i == bytes.size() || bytes[i] != 'R') continue;
+    int column = 0;
+    std::from_chars(bytes.data() + columnAt, bytes.data() + i, column);
+    return PositionReport{at, i + 1 - at, column};
+  }
+  return std::nullopt;
+}
+
+// Whether the terminal shows UTF-8, asked of the terminal itself, since the
+// locale of the program need not be the terminal's: the cursor's column is
+// requested before and after one glyph of two bytes, which a UTF-8 terminal
+// shows in one cell and any other in two. The glyph is wiped again. Keys
+// typed meanwhile go to `typedAhead`, in order. A terminal that does not
+// answer in time, or whose cursor stands at the right edge and cannot move,
+// is taken as UTF-8.
+bool ShowsUtf8(int in, int out, std::string& typedAhead) {
+  WriteAll(out, "\x1b[6n\xc3\xa9\x1b[6n");  // é
+  std::array<int, 2> columns{};
+  std::size_t reports = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPositionReportTimeoutMs);
+  while (reports < columns.size()) {
+    if (const auto report = FindPositionReport(typedAhead)) {
+      columns[reports++] = report->column;
+      typedAhead.erase(report->at, report->length);
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd readable{in, POLLIN, 0};
+    const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char bytes[256];
+    const ssize_t n = read(in, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    typedAhead.append(bytes, static_cast<std::size_t>(n));
+  }
+  if (reports < columns.size() || columns[0] <= 0) return true;
+  const int moved = columns[1] - columns[0];
+  const std::string back = "\x1b[" + std::to_string(columns[0]) + 'G';
+  WriteAll(out, back + std::string(static_cast<std::size_t>(std::clamp(moved, 0, 4)), ' ') + back);
+  return moved < 2;
 }
 
 // While alive, SIGTTOU is blocked on the calling thread. A process in the
@@ -292,6 +359,7 @@ struct Terminal::State {
   void ReadLoop();
   bool TakePipeBytes(bool& reading);
   bool ReadKeys(std::vector<KeyValue>& keys);
+  void TakeTypedAhead(std::vector<KeyValue>& keys);
   void DeliverKeys(const std::vector<KeyValue>& keys) const;
   void HandleSignal(int signo);
   void Resized();
@@ -338,6 +406,9 @@ struct Terminal::State {
   // what they would act on, except F10 and, once the break key has been
   // pressed, the key that lets the break take effect.
   bool keysHeld = false;
+  // Under the output mutex: what was typed while the terminal was asked
+  // whether it shows UTF-8, the reader's first keys.
+  std::string typedAhead;
   bool breakNoted = false;
   unsigned continuesSeen = 0;  // SIGCONTs already answered by a resume
   std::thread reader;
@@ -406,6 +477,7 @@ void Terminal::State::TakeOver() {
   current.store(this);
   previousTerminate = std::set_terminate(EndByInternalError);
   if (!EnterModes()) ThrowSystemError("tcsetattr");
+  if (!ShowsUtf8(in, out, typedAhead)) throw TerminalNotUtf8();
 }
 
 void Terminal::State::GiveBack() {
@@ -534,6 +606,7 @@ void Terminal::State::ReadLoop() {
     }
     keys.clear();
     if (ready > 0 && (fds[0].revents & POLLIN) && !TakePipeBytes(reading)) return;
+    if (reading) TakeTypedAhead(keys);
     if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadKeys(keys)) {
       inputOpen = false;  // polling a closed input would only spin
     }
@@ -558,6 +631,16 @@ bool Terminal::State::TakePipeBytes(bool& reading) {
     }
   }
   return true;
+}
+
+// The keys typed while the start asked the terminal, ahead of any read.
+void Terminal::State::TakeTypedAhead(std::vector<KeyValue>& keys) {
+  std::string bytes;
+  {
+    std::lock_guard lock(outputMutex);
+    bytes.swap(typedAhead);
+  }
+  if (!bytes.empty()) decoder.Feed(bytes, KeyDecoder::Clock::now(), keys);
 }
 
 // Feeds what the keyboard sent to the decoder. False when the input has
