@@ -70,6 +70,19 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 jobs=${PAIROHM_JOBS:-$(nproc)}
+
+# As root a wrong pid in a test could reach every process of the machine:
+# the tests then run in a PID namespace of their own, where no pid reaches
+# outside them. Where that cannot be had, each stage line says so.
+isolate=()
+isolation=""
+if [ "$(id -u)" -ne 0 ]; then
+  isolation=" (not root: no PID namespace needed)"
+elif unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+  isolate=(unshare --pid --fork --kill-child --mount-proc)
+else
+  isolation=" (as root WITHOUT a PID namespace: unshare failed)"
+fi
 total_passed=0 total_failed=0 total_skipped=0
 started=$SECONDS
 
@@ -110,7 +123,7 @@ run_ctest() {
   local log=$dir.ctest.log junit=$PWD/$dir.junit.xml
   rm -f "$junit"
   local status=0
-  ctest --test-dir "$dir" --output-on-failure --output-junit "$junit" -j "$jobs" --timeout 300 "$@" >"$log" 2>&1 ||
+  "${isolate[@]}" ctest --test-dir "$dir" --output-on-failure --output-junit "$junit" -j "$jobs" --timeout 300 "$@" >"$log" 2>&1 ||
     status=$?
   local head tests failures skipped
   head=$(tr '\n\t' '  ' <"$junit" 2>/dev/null | grep -o -m1 '<testsuite [^>]*>' || true)
@@ -129,7 +142,7 @@ run_ctest() {
     echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped (stopped after $stage)"
     exit 1
   fi
-  report "$stage" "$passed passed, $failures failed, $skipped skipped" $((SECONDS - start))
+  report "$stage" "$passed passed, $failures failed, $skipped skipped$isolation" $((SECONDS - start))
 }
 
 stage_build_and_test() {

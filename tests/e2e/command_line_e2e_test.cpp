@@ -20,6 +20,7 @@
 #include "console/keyboard.h"
 #include "flow/driver.h"
 #include "search/program_data.h"
+#include "signal_program.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm::e2e {
@@ -79,8 +80,11 @@ Finished Spawn(const std::vector<std::string>& args, int in = -1, int out = -1, 
   pid_t waited = 0;
   for (int tries = 0; tries < 1000 && (waited = waitpid(pid, &status, WNOHANG)) == 0; ++tries) usleep(10'000);
   if (waited == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    // Only a program that was stopped is waited for: a refused signal would
+    // leave it running.
+    const ::testing::AssertionResult stopped = SignalProgram(pid, SIGKILL, getpid());
+    EXPECT_TRUE(stopped);
+    if (stopped) waitpid(pid, &status, 0);
   } else if (waited == pid && WIFEXITED(status)) {
     run.status = WEXITSTATUS(status);
   }

@@ -12,6 +12,7 @@
 #include "console/cell_screen.h"
 #include "console/keyboard.h"
 #include "flow/driver.h"
+#include "pane_checks.h"
 #include "pane_output.h"
 #include "search/program_data.h"
 #include "support/keys.h"
@@ -73,10 +74,7 @@ class CycleE2e : public testing::Test {
             << "the program's bytes on the model terminal";
       }
       if (ended) {
-        const std::optional<int> status = pane_.WaitForExit();
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(*status, 0);
-        EXPECT_EQ(pane_.SttyAfter(), pane_.SttyBefore());
+        ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane_));
       }
     }
   }
@@ -97,16 +95,16 @@ class CycleE2e : public testing::Test {
 };
 
 TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
-  Play({
+  ASSERT_NO_FATAL_FAILURE(Play({
       {"title", {}, {{24, TitleScreen()[23]}}},
       {"about screen", Keys({"F10"}), {{1, "About PAIROHM :"}, {8, Rule()}}},
-      {"first prompt", Keys({"Space"}), {{10, "Resistor (0.5 to 16400000 Ω)"}, {24, ""}}},
+      {"first prompt", Keys({"Space"}), {{10, kResistorPrompt}, {24, ""}}},
       {"a value out of range is asked again on its row",
        Keys({"0.4", "Enter"}),
-       {{10, "Resistor (0.5 to 16400000 Ω)"}, {11, ""}, {12, ""}}},
+       {{10, kResistorPrompt}, {11, ""}, {12, ""}}},
       {"an edited value",
        Keys({"12", "BSpace", "34", "Enter"}),
-       {{10, "Resistor (0.5 to 16400000 Ω) 134"}, {12, "Nominal tolerance required (0.1 to 5 %)"}}},
+       {{10, kResistorPrompt + " 134"}, {12, "Nominal tolerance required (0.1 to 5 %)"}}},
       {"the parallel page of 134 Ω",
        Keys({"1", "Enter", "1", "Enter", "1", "Enter"}),
        {{2, "Required Ω =      134.00 Ω ;  1.00 %   (From       132.66 Ω  to       135.34 Ω)"},
@@ -119,7 +117,7 @@ TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
       {"the about screen again", Keys({"Space"}), {{1, "About PAIROHM :"}}},
       {"the second resistor, parallel",
        Keys({"Space", "1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"}),
-       {{2, "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)"},
+       {{2, k1234WindowRow},
         {6, "(± 1.00%)      (± 1.00%)                                  min   nominal   max"},
         {8, "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58"},
         {9, "  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80"},
@@ -130,17 +128,17 @@ TEST_F(CycleE2e, TwoResistorsAsANewUserWouldDoIt) {
         {12, "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92"},
         {15, Rule()}}},
       {"F10 clears the screen and ends", Keys({"F10"}), {{1, ""}, {24, ""}}},
-  });
+  }));
 }
 
 TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
-  Play({
+  ASSERT_NO_FATAL_FAILURE(Play({
       {"title", {}, {}},
       {"about screen", Keys({"Space"}), {}},
       {"the first of four parallel pages of 1000 Ω",
        Keys({"Space", "1000", "Enter", "5", "Enter", "1", "Enter", "1", "Enter"}),
        {{23, Rule()}, {24, PromptBar("for more combinations")}}},
-  });
+  }));
   const auto colours = pane_.CaptureColours();
   ASSERT_EQ(colours.size(), 25u);
   EXPECT_EQ(colours[1][0], (CellColours{97, 40})) << "row 2 in bright white";
@@ -151,13 +149,13 @@ TEST_F(CycleE2e, FullPagesWaitForMoreAndTheColoursHold) {
   // From here on, every screen also cell for cell and colour for colour as
   // the program's bytes draw it, from a full repaint on.
   output_ = std::make_unique<PaneOutput>(pane_);
-  Play({
+  ASSERT_NO_FATAL_FAILURE(Play({
       {"the first page repainted", {}, {}},
       {"second page", Keys({"Space"}), {{23, Rule()}}},
       {"third page", Keys({"Space"}), {{23, Rule()}}},
       {"last page of five", Keys({"Space"}), {{13, Rule()}, {14, ""}, {24, PromptBar("for SERIAL combinations")}}},
       {"ESC ends", Keys({"\x1b"}), {{1, ""}}},
-  });
+  }));
 }
 
 }  // namespace

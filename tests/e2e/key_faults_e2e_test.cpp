@@ -20,27 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "pane_checks.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
 namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
-
-const std::string kTitleBar = " Press any key to start";
-const std::string kAboutBar = " Press spacebar to continue or <F10> to quit.";
-const std::string kResistorPrompt = "Resistor (0.5 to 16400000 Ω)";
-
-std::function<bool(const Rows&)> RowIs(int row, const std::string& text) {
-  return [row, text](const Rows& rows) { return static_cast<int>(rows.size()) >= row && rows[row - 1] == text; };
-}
-
-// A capture for a failure message.
-std::string Shown(const Rows& rows) {
-  std::string shown = "the screen:\n";
-  for (const std::string& row : rows) shown += "  |" + row + "\n";
-  return shown;
-}
 
 // The program's peak resident memory so far, in KiB, from /proc.
 long PeakMemoryKib(pid_t pid) {
@@ -57,9 +43,7 @@ class KeyFaultsE2e : public ::testing::Test {
  protected:
   void Start(const std::string& program = kProgram) {
     pane_ = std::make_unique<TmuxPane>(program);
-    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
-    pane_->SendKeys({"Space"});
-    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kAboutBar))) << Shown(pane_->LastCapture());
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
   }
 
   // The bytes as a terminal writes them for one key press, through
@@ -76,13 +60,8 @@ class KeyFaultsE2e : public ::testing::Test {
 
   // Ended with status 0, the screen cleared, the terminal given back.
   void ExpectEndedCleared(std::chrono::milliseconds timeout = 10s) {
-    const std::optional<int> exit = pane_->WaitForExit(timeout);
-    ASSERT_TRUE(exit.has_value()) << "the program did not end";
-    EXPECT_EQ(*exit, 0);
-    EXPECT_TRUE(pane_->WaitForScreen(ScreenOf({}))) << DescribeDifference(ScreenOf({}), pane_->LastCapture());
-    EXPECT_EQ(pane_->SttyAfter(), pane_->SttyBefore());
-    EXPECT_EQ(pane_->Format("#{cursor_flag}#{wrap_flag}"), "11") << "cursor shown, auto-wrap on";
-    EXPECT_EQ(pane_->Stderr(), "");
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(*pane_, 0, "", timeout));
+    ExpectScreen(*pane_, ScreenOf({}));
   }
 
   std::unique_ptr<TmuxPane> pane_;
@@ -127,14 +106,15 @@ class F10EncodingE2e : public KeyFaultsE2e, public ::testing::WithParamInterface
 // key read as characters would show, a key not trapped would let Enter go on
 // to the next value.
 TEST_P(F10EncodingE2e, EndsTheProgramWithTheScreenCleared) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   pane_->SendKeys({"Space", "12"});
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << DescribeDifference({}, pane_->LastCapture());
   SendHex(GetParam().bytes);
   pane_->SendKeys({"3"});
-  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123"))) << Shown(pane_->LastCapture());
+  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123")))
+      << DescribeDifference({}, pane_->LastCapture());
   pane_->SendKeys({"Enter"});
-  ExpectEndedCleared();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, F10EncodingE2e, ::testing::ValuesIn(F10Encodings()),
@@ -145,19 +125,20 @@ INSTANTIATE_TEST_SUITE_P(Terminals, F10EncodingE2e, ::testing::ValuesIn(F10Encod
 // "←" is code 27, "♪" 13, "◘" 8 in code page 437; pasted, they are no keys:
 // not ESC at a prompt, nor Enter, Backspace or ESC while a value is typed.
 TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   pane_->SendBytes("←♪◘");
   pane_->SendKeys({"Space"});  // still at the about prompt: on to the values
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << DescribeDifference({}, pane_->LastCapture());
 
   pane_->SendKeys({"12"});
   for (const char* glyph : {"◘", "♪", "←"}) pane_->SendBytes(glyph);
   pane_->SendKeys({"3"});
-  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123"))) << Shown(pane_->LastCapture());
+  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123")))
+      << DescribeDifference({}, pane_->LastCapture());
   EXPECT_EQ(pane_->LastCapture().at(11), "") << "no value entered, no next prompt";
 
   pane_->SendKeys({"F10", "Enter"});
-  ExpectEndedCleared();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
 }
 
 // The program waits at a value prompt with nothing typed: the cursor is
@@ -191,7 +172,7 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
   paste.reserve(kPasteBytes + round.size());
   while (paste.size() < kPasteBytes) paste += round;
 
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   const pid_t pid = pane_->ProgramPid();
   const long before = PeakMemoryKib(pid);
   ASSERT_GT(before, 0);
@@ -238,7 +219,7 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
             << " KiB before, " << peak << " KiB after\n";
   // Kept whole, the paste as queued key presses would take over 100 MiB.
   EXPECT_LT(peak - before, 16 * 1024) << "peak memory grew from " << before << " KiB to " << peak << " KiB";
-  ExpectEndedCleared(5s);
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared(5s));
 }
 
 // --- ESC over a slow link ------------------------------------------------------
@@ -254,20 +235,20 @@ TEST_F(KeyFaultsE2e, EscDelayKeepsASplitSequenceOneKey) {
   std::ofstream(script) << "#!/bin/sh\nESCDELAY=5000 exec '" << kProgram << "'\n";
   chmod(script.c_str(), 0755);
 
-  Start(script);
+  ASSERT_NO_FATAL_FAILURE(Start(script));
   SendHex("\x1b");
   std::this_thread::sleep_for(300ms);
   SendHex("OP");
   pane_->SendKeys({"Space"});  // F1 ignored, SPACE goes on to the values
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << DescribeDifference({}, pane_->LastCapture());
 
   pane_->SendKeys({"12"});
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12"))) << DescribeDifference({}, pane_->LastCapture());
   SendHex("\x1b");
-  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt), 30s)) << Shown(pane_->LastCapture());
+  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt), 30s)) << DescribeDifference({}, pane_->LastCapture());
 
   pane_->SendKeys({"F10", "Enter"});
-  ExpectEndedCleared();
+  ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
   RunCommand({"rm", "-rf", dir});
 }
 

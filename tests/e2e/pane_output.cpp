@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -21,7 +22,10 @@ PaneOutput::PaneOutput(TmuxPane& pane) : pane_(pane) {
   while (access(file_.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(10ms);
   }
-  kill(pane_.ProgramPid(), SIGWINCH);
+  if (const ::testing::AssertionResult sent = pane_.Signal(SIGWINCH); !sent) {
+    pane_.Tmux({"pipe-pane", "-t", "0"});
+    throw std::runtime_error("no repaint asked: " + std::string(sent.message()));
+  }
 }
 
 PaneOutput::~PaneOutput() {

@@ -17,7 +17,8 @@ namespace pairohm::e2e {
 class PaneOutput {
  public:
   // Starts piping the pane's output into a file, then has the program
-  // repaint everything (SIGWINCH), so that the model starts from a full frame.
+  // repaint everything (SIGWINCH), so that the model starts from a full frame;
+  // throws when it cannot.
   explicit PaneOutput(TmuxPane& pane);
   ~PaneOutput();
   PaneOutput(const PaneOutput&) = delete;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "pane_checks.h"
 #include "pane_output.h"
 #include "support/mini_terminal.h"
 #include "support/rule_line.h"
@@ -44,31 +45,6 @@ class ProgramE2e : public ::testing::Test {
 
   TmuxPane& Pane() { return *pane_; }
 
-  void ExpectScreen(const Rows& expected) {
-    EXPECT_TRUE(pane_->WaitForScreen(expected)) << DescribeDifference(expected, pane_->LastCapture());
-  }
-
-  void ReachAboutPrompt(const std::string& key = "Space") {
-    ASSERT_TRUE(pane_->WaitForScreen(kTitleScreen)) << DescribeDifference(kTitleScreen, pane_->LastCapture());
-    pane_->SendKeys({key});
-    ASSERT_TRUE(pane_->WaitForScreen(kAboutScreen)) << DescribeDifference(kAboutScreen, pane_->LastCapture());
-  }
-
-  // Every end: status 0 unless said otherwise, the modes as they were, the
-  // cursor visible and auto-wrap on again, and nothing on standard error
-  // (where the wrapper's shell may report an end by a signal).
-  void ExpectGivenBack(int status = 0, const std::string& shellNotice = "") {
-    const std::optional<int> exit = pane_->WaitForExit();
-    ASSERT_TRUE(exit.has_value()) << "the program did not end";
-    EXPECT_EQ(*exit, status);
-    EXPECT_EQ(pane_->SttyAfter(), pane_->SttyBefore());
-    EXPECT_FALSE(pane_->SttyBefore().empty());
-    EXPECT_EQ(pane_->Format("#{cursor_flag}#{wrap_flag}"), "11") << "cursor shown, auto-wrap on";
-    if (pane_->Stderr() != shellNotice) {
-      EXPECT_EQ(pane_->Stderr(), "");
-    }
-  }
-
   std::unique_ptr<TmuxPane> pane_;
 };
 
@@ -92,7 +68,7 @@ std::vector<long> CellsOf(const std::string& row) {
 // show), and, cell for cell with every blank's background, as the program's
 // own bytes draw it on the model terminal.
 TEST_F(ProgramE2e, TitleScreenCellForCellWithTheBarInItsColours) {
-  ExpectScreen(kTitleScreen);
+  ExpectScreen(Pane(), kTitleScreen);
   EXPECT_EQ(Pane().Format("#{cursor_flag}#{wrap_flag}"), "00") << "cursor hidden, auto-wrap off while running";
   const auto wanted = [](int r, int c) { return r == 24 && c <= 78 ? kBar : kNormal; };
   const auto colours = Pane().CaptureColours();
@@ -132,57 +108,50 @@ TEST_F(ProgramE2e, AnyKeyLeadsToTheAboutScreen) {
   for (const char* key : {"F10", "Escape", "a", "Enter", "Up"}) {
     SCOPED_TRACE(key);
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt(key);
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane(), key));
     EXPECT_TRUE(Pane().Running());
   }
 }
 
 TEST_F(ProgramE2e, SpaceAtTheAboutPromptLeadsToTheValuePrompts) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
   Pane().SendKeys({"Space"});
   ASSERT_TRUE(Pane().WaitForScreen([](const Rows& rows) {
-    return rows.size() == 25 && rows[9].starts_with("Resistor (0.5 to 16400000 Ω)") && rows[23].empty();
+    return rows.size() == 25 && rows[9].starts_with(kResistorPrompt) && rows[23].empty();
   })) << DescribeDifference(kAboutScreen, Pane().LastCapture());
   EXPECT_EQ(Pane().LastCapture()[0], kAboutScreen[0]) << "the prompts appear under the about text";
 }
 
-// True when some row of the pane starts with `text`.
-std::function<bool(const Rows&)> ShowsRow(const std::string& text) {
-  return [text](const Rows& rows) {
-    return std::any_of(rows.begin(), rows.end(), [&text](const std::string& row) { return row.starts_with(text); });
-  };
-}
-
 TEST_F(ProgramE2e, TypicalRoadOfOneResistorLeadsBackToTheAboutScreen) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
   Pane().SendKeys({"Space"});
-  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω)")));
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRowWith(kResistorPrompt)));
   EXPECT_EQ(Pane().Format("#{cursor_flag}"), "1") << "the cursor is shown while a number is typed";
   Pane().SendKeys({"1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"});
-  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for SERIAL combinations"))))
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRowWith(PromptBar("for SERIAL combinations"))))
       << DescribeDifference({}, Pane().LastCapture());
-  EXPECT_TRUE(ShowsRow("Required Ω =     1234.00 Ω ;  1.00 %")(Pane().LastCapture()));
+  EXPECT_TRUE(RowIs(2, k1234WindowRow)(Pane().LastCapture()));
   EXPECT_EQ(Pane().Format("#{cursor_flag}"), "0");
   Pane().SendKeys({"Space"});
-  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for another resistor iteration"))));
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRowWith(PromptBar("for another resistor iteration"))));
   Pane().SendKeys({"Space"});
-  ExpectScreen(kAboutScreen);
+  ExpectScreen(Pane(), kAboutScreen);
   Pane().SendKeys({"Escape"});
-  ExpectGivenBack();
-  ExpectScreen(kBlankScreen);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
+  ExpectScreen(Pane(), kBlankScreen);
 }
 
 // F10 while a number is typed is taken after Enter.
 TEST_F(ProgramE2e, F10WhileTypingEndsAfterEnter) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
   Pane().SendKeys({"Space"});
-  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω)")));
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRowWith(kResistorPrompt)));
   Pane().SendKeys({"12", "F10", "3"});
-  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow("Resistor (0.5 to 16400000 Ω) 123")));
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRowWith(kResistorPrompt + " 123")));
   EXPECT_TRUE(Pane().Running());
   Pane().SendKeys({"Enter"});
-  ExpectGivenBack();
-  ExpectScreen(kBlankScreen);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
+  ExpectScreen(Pane(), kBlankScreen);
 }
 
 // A burst of what a paste, a terminal left in some mode by another program or
@@ -243,18 +212,13 @@ std::string HostileBurst(unsigned seed) {
 // answering, and the screen changes only as typed characters would change
 // it; no byte reaches the terminal as a control code.
 TEST_F(ProgramE2e, HostileBurstsChangeOnlyWhatKeysDo) {
-  const Rows valueEntry = [] {
-    Rows rows = kAboutScreen;
-    rows[9] = "Resistor (0.5 to 16400000 Ω)";
-    rows[23] = "";
-    return rows;
-  }();
+  const Rows valueEntry = ValueEntryScreen();
   ASSERT_TRUE(Pane().WaitForScreen(kTitleScreen));
   Pane().SendBytes(HostileBurst(1));  // its first key leaves the title, the rest meets the about prompt
-  ExpectScreen(kAboutScreen);
+  ExpectScreen(Pane(), kAboutScreen);
   Pane().SendBytes(HostileBurst(2));
   Pane().SendKeys({"Space"});
-  ExpectScreen(valueEntry);
+  ExpectScreen(Pane(), valueEntry);
 
   // Typed characters are echoed as glyphs; ESC erases the line again, which
   // gives back the exact screen only if the terminal showed what was drawn.
@@ -264,30 +228,30 @@ TEST_F(ProgramE2e, HostileBurstsChangeOnlyWhatKeysDo) {
            std::equal(rows.begin(), rows.begin() + 8, valueEntry.begin());
   })) << DescribeDifference(valueEntry, Pane().LastCapture());
   Pane().SendKeys({"Escape"});
-  ExpectScreen(valueEntry);
+  ExpectScreen(Pane(), valueEntry);
   Pane().SendKeys({"1234", "Enter", "1", "Enter", "1", "Enter", "1", "Enter"});
-  ASSERT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for SERIAL combinations"))));
+  ASSERT_TRUE(Pane().WaitForScreen(ShowsRowWith(PromptBar("for SERIAL combinations"))));
 
   const Rows page = Pane().LastCapture();
   Pane().SendBytes(HostileBurst(4));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(Pane().Capture(), page) << DescribeDifference(page, Pane().LastCapture());
   Pane().SendKeys({"Space"});
-  EXPECT_TRUE(Pane().WaitForScreen(ShowsRow(PromptBar("for another resistor iteration"))));
+  EXPECT_TRUE(Pane().WaitForScreen(ShowsRowWith(PromptBar("for another resistor iteration"))));
   Pane().SendKeys({"Escape"});
-  ExpectGivenBack();
-  ExpectScreen(kBlankScreen);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
+  ExpectScreen(Pane(), kBlankScreen);
 }
 
 TEST_F(ProgramE2e, EndKeysAtTheAboutPromptClearTheScreen) {
   for (const char* key : {"Escape", "F10", "S-F10", "C-F10", "M-F10"}) {
     SCOPED_TRACE(key);
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt();
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
     Pane().SendKeys({"a", "Enter", "F1", "Down"});  // ignored at the prompt
     Pane().SendKeys({key});
-    ExpectGivenBack();
-    ExpectScreen(kBlankScreen);
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
+    ExpectScreen(Pane(), kBlankScreen);
   }
 }
 
@@ -297,10 +261,10 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
   for (const bool byKill : {false, true}) {
     SCOPED_TRACE(byKill ? "kill -INT" : "Ctrl+C");
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt();
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
     const long before = Pane().CpuTicks();
     if (byKill) {
-      kill(Pane().ProgramPid(), SIGINT);
+      ASSERT_TRUE(Pane().Signal(SIGINT));
     } else {
       Pane().SendKeys({"C-c"});
     }
@@ -308,8 +272,8 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
     EXPECT_LT(Pane().CpuTicks() - before, 20) << "clock ticks used in 1 s of waiting with a break request";
     EXPECT_TRUE(Pane().Running());
     Pane().SendKeys({"x"});
-    ExpectGivenBack();
-    ExpectScreen(kAboutScreen);
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
+    ExpectScreen(Pane(), kAboutScreen);
   }
 }
 
@@ -317,34 +281,34 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
 // process group ignores; the job-control cases are in the terminal faults'
 // tests): on SIGCONT the modes are set again and everything is repainted.
 TEST_F(ProgramE2e, StopAndContinueRepaints) {
-  ReachAboutPrompt();
-  kill(Pane().ProgramPid(), SIGSTOP);
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
+  ASSERT_TRUE(Pane().Signal(SIGSTOP));
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (Pane().ProcessState() != 'T' && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
   ASSERT_EQ(Pane().ProcessState(), 'T') << "stopped";
 
   Pane().Tmux({"send-keys", "-R", "-t", "0"});  // the pane forgets its screen
   Pane().Tmux({"clear-history", "-t", "0"});
-  kill(Pane().ProgramPid(), SIGCONT);
-  ExpectScreen(kAboutScreen);
+  ASSERT_TRUE(Pane().Signal(SIGCONT));
+  ExpectScreen(Pane(), kAboutScreen);
   EXPECT_NE(Pane().SttyNow(), Pane().SttyBefore()) << "raw mode again";
   Pane().SendKeys({"Escape"});
-  ExpectGivenBack();
-  ExpectScreen(kBlankScreen);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
+  ExpectScreen(Pane(), kBlankScreen);
 }
 
 // Larger: the screen at the top left, the rest blank; back to 80x25, the
 // screen as it was. (Smaller than 80x24 shows a notice instead, tested with
 // the terminal's faults.)
 TEST_F(ProgramE2e, ResizeRepaintsWhatFits) {
-  ReachAboutPrompt();
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
   Pane().Tmux({"resize-window", "-t", "0", "-x", "100", "-y", "30"});
   Rows large = kAboutScreen;
   large.resize(30);
-  ExpectScreen(large);
+  ExpectScreen(Pane(), large);
 
   Pane().Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
-  ExpectScreen(kAboutScreen);
+  ExpectScreen(Pane(), kAboutScreen);
   Pane().SendKeys({"Space"});
   EXPECT_TRUE(Pane().WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23].empty(); }));
 }
@@ -353,10 +317,13 @@ TEST_F(ProgramE2e, TerminationSignalsGiveTheTerminalBack) {
   for (const int signo : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signo));
     pane_ = std::make_unique<TmuxPane>(kProgram);
-    ReachAboutPrompt();
-    kill(Pane().ProgramPid(), signo);
-    ExpectGivenBack(128 + signo, std::string(strsignal(signo)) + "\n");
-    ExpectScreen(kAboutScreen);
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(Pane()));
+    ASSERT_TRUE(Pane().Signal(signo));
+    // The wrapper's shell may tell of the end by a signal.
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane(), 128 + signo, std::nullopt));
+    const std::string notice = std::string(strsignal(signo)) + "\n";
+    EXPECT_TRUE(Pane().Stderr().empty() || Pane().Stderr() == notice) << Pane().Stderr();
+    ExpectScreen(Pane(), kAboutScreen);
   }
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "support/rule_line.h"
+#include "pane_checks.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
@@ -23,40 +23,6 @@ namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
 const std::string kPlanted = PAIROHM_PLANTED_BINARY;
-
-constexpr char kTitleBar[] = " Press any key to start";
-constexpr char kValuePrompt[] = "Resistor (0.5 to 16400000 Ω)";
-
-Rows AboutScreen(int height = 25) {
-  Rows rows = ScreenOf({
-      {1, "About PAIROHM :"},
-      {3, "This program iterates the value of an unstandard resistor using serial and"},
-      {4, "parallel combinations of standard resistor values. Simply give the value of the"},
-      {5, "unstandard resister and the tolerance within which the iteration is required."},
-      {6, "The program also requires the tolerance of the resistors that it will use to"},
-      {7, "iterate the combination. Use F10 to exit to DOS."},
-      {8, Rule()},
-      {24, " Press spacebar to continue or <F10> to quit."},
-  });
-  rows.resize(height);
-  return rows;
-}
-
-// The about text with the first value prompt under it, and what is typed.
-Rows ValueEntryScreen(const std::string& typed = "") {
-  Rows rows = AboutScreen();
-  rows[9] = std::string(kValuePrompt) + (typed.empty() ? "" : " " + typed);
-  rows[23] = "";
-  return rows;
-}
-
-std::function<bool(const Rows&)> ShowsRowWith(const std::string& text) {
-  return [text](const Rows& rows) {
-    for (const std::string& row : rows)
-      if (row.find(text) != std::string::npos) return true;
-    return false;
-  };
-}
 
 // Polls until `done` holds; false at the timeout.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
@@ -98,17 +64,6 @@ class Scratch {
   std::string dir_;
 };
 
-// The screen and modes at the end: status, modes as found, cursor shown and
-// auto-wrap on.
-void ExpectGivenBack(TmuxPane& pane, int status = 0) {
-  const std::optional<int> exit = pane.WaitForExit();
-  ASSERT_TRUE(exit.has_value()) << "the program did not end";
-  EXPECT_EQ(*exit, status);
-  EXPECT_FALSE(pane.SttyBefore().empty());
-  EXPECT_EQ(pane.SttyAfter(), pane.SttyBefore());
-  EXPECT_EQ(pane.Format("#{cursor_flag}#{wrap_flag}"), "11") << "cursor shown, auto-wrap on";
-}
-
 // --- Ctrl+Z and fg from an interactive shell ----------------------------
 
 // bash with job control in the pane, without line editing, so that the
@@ -135,15 +90,11 @@ class JobControl : public ::testing::TestWithParam<bool> {
   // Started in the foreground, on to the first value prompt.
   void Start() {
     pane_->SendKeys({Command(), "Enter"});
-    ASSERT_TRUE(pane_->WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }));
+    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar)));
     pane_->SendKeys({"Space"});
     ASSERT_TRUE(pane_->WaitForScreen(AboutScreen()));
     pane_->SendKeys({"Space"});
     ASSERT_TRUE(pane_->WaitForScreen(ValueEntryScreen()));
-  }
-
-  void ExpectScreen(const Rows& expected) {
-    EXPECT_TRUE(pane_->WaitForScreen(expected)) << DescribeDifference(expected, pane_->LastCapture());
   }
 
   Scratch scratch_;
@@ -169,13 +120,13 @@ TEST_P(JobControl, SuspendAndResumeTenRoundsInARow) {
     pane.Tmux({"send-keys", "-R", "-t", "0"});  // the pane forgets its screen
     pane.Tmux({"clear-history", "-t", "0"});
     pane.SendKeys({"fg", "Enter"});
-    ExpectScreen(ValueEntryScreen());
+    ExpectScreen(pane, ValueEntryScreen());
     ASSERT_FALSE(HasFailure()) << "not repainted after fg";
     EXPECT_EQ(pane.Format("#{cursor_flag}#{wrap_flag}"), "10") << "cursor shown for typing, auto-wrap off";
     pane.SendKeys({"1", "2"});
-    ExpectScreen(ValueEntryScreen("12"));
+    ExpectScreen(pane, ValueEntryScreen("12"));
     pane.SendKeys({"Escape"});
-    ExpectScreen(ValueEntryScreen());
+    ExpectScreen(pane, ValueEntryScreen());
     ASSERT_FALSE(HasFailure()) << "keys not answered after fg";
   }
 
@@ -208,11 +159,11 @@ TEST_P(JobControl, BackgroundLeavesTheTerminalToTheShellUntilFg) {
   EXPECT_EQ(pane.Format("#{cursor_flag}#{wrap_flag}"), "11");
 
   pane.SendKeys({"fg", "Enter"});
-  ExpectScreen(ValueEntryScreen());
+  ExpectScreen(pane, ValueEntryScreen());
   pane.SendKeys({"4"});
-  ExpectScreen(ValueEntryScreen("4"));
+  ExpectScreen(pane, ValueEntryScreen("4"));
   pane.SendKeys({"Escape"});
-  ExpectScreen(ValueEntryScreen());
+  ExpectScreen(pane, ValueEntryScreen());
   pane.SendKeys({"F10", "Enter"});
   EXPECT_TRUE(pane.WaitForScreen(ShowsRowWith("ready>"))) << DescribeDifference({}, pane.LastCapture());
 }
@@ -238,8 +189,7 @@ TEST_P(JobControl, StartedInTheBackgroundWaitsForFg) {
   EXPECT_EQ(pane.SttyNow(), before);
 
   pane.SendKeys({"fg", "Enter"});
-  ASSERT_TRUE(pane.WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }))
-      << DescribeDifference({}, pane.LastCapture());
+  ASSERT_TRUE(pane.WaitForScreen(RowIs(24, kTitleBar))) << DescribeDifference({}, pane.LastCapture());
   pane.SendKeys({"Space"});
   EXPECT_TRUE(pane.WaitForScreen(AboutScreen())) << DescribeDifference(AboutScreen(), pane.LastCapture());
   pane.SendKeys({"Escape"});
@@ -278,14 +228,12 @@ TEST(WithoutJobControl, CtrlZIsIgnored) {
       pane.Tmux({"respawn-pane", "-k", "-t", "0", "env", kProgram});
     }
     const pid_t pid = ownCommand ? std::stoi(pane.Format("#{pane_pid}")) : pane.ProgramPid();
-    ASSERT_TRUE(pane.WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }));
-    pane.SendKeys({"Space"});
-    ASSERT_TRUE(pane.WaitForScreen(AboutScreen()));
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
 
     // What one whole repaint writes, as SIGWINCH asks for one; the signal's
     // own note into the program's pipe is one byte more.
     long written = BytesWritten(pid);
-    kill(pid, SIGWINCH);
+    ASSERT_TRUE(SignalProgram(pid, SIGWINCH, pane.ServerPid()));
     ASSERT_TRUE(WaitUntil([&] { return BytesWritten(pid) > written + 1; }));
     const long repaint = BytesWritten(pid) - written - 1;
 
@@ -319,28 +267,18 @@ Rows NoticeScreen(int rows, int columns) {
   return screen;
 }
 
-class TooSmall : public ::testing::Test {
- protected:
-  void ReachAboutPrompt(TmuxPane& pane) {
-    ASSERT_TRUE(pane.WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }));
-    pane.SendKeys({"Space"});
-    ASSERT_TRUE(pane.WaitForScreen(AboutScreen()));
-  }
-  void Resize(TmuxPane& pane, int columns, int rows) {
-    pane.Tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y", std::to_string(rows)});
-  }
-  void ExpectScreen(TmuxPane& pane, const Rows& expected) {
-    EXPECT_TRUE(pane.WaitForScreen(expected)) << DescribeDifference(expected, pane.LastCapture());
-  }
-};
+// Resizes the pane's window.
+void Resize(TmuxPane& pane, int columns, int rows) {
+  pane.Tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
 
 // At 60x20 the notice stands in place of the about screen; keys typed then
 // are read and dropped. At 80x24 the about screen is back whole, its prompt
 // still waiting for its key; F10 at the notice ends the program with the
 // screen cleared.
-TEST_F(TooSmall, NoticeDropsKeysAndTheScreenComesBackWhole) {
+TEST(TooSmall, NoticeDropsKeysAndTheScreenComesBackWhole) {
   TmuxPane pane(kProgram);
-  ReachAboutPrompt(pane);
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
   Resize(pane, 60, 20);
   ExpectScreen(pane, NoticeScreen(20, 60));
   ASSERT_FALSE(HasFailure());
@@ -350,20 +288,20 @@ TEST_F(TooSmall, NoticeDropsKeysAndTheScreenComesBackWhole) {
   pane.SendKeys({"Space", "a", "1", "Enter", "Escape"});
   ASSERT_TRUE(WaitUntil([&] { return BytesRead(pane.ProgramPid()) >= before + 5; })) << "the keys were read";
   Resize(pane, 80, 24);
-  ExpectScreen(pane, AboutScreen(24));
+  ExpectScreen(pane, ScreenOfHeight(AboutScreen(), 24));
   EXPECT_EQ(pane.Format("#{cursor_flag}#{wrap_flag}"), "00");
 
   Resize(pane, 60, 20);
   ExpectScreen(pane, NoticeScreen(20, 60));
   pane.SendKeys({"F10"});
-  ExpectGivenBack(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane));
   ExpectScreen(pane, Rows(20));
 }
 
 // Too small in width or in height alone, from the start: the notice, and
 // the title screen once the terminal is 80x25. F10 with a modifier ends the
 // program at the notice like F10.
-TEST_F(TooSmall, NoticeAtTheStartForEitherSize) {
+TEST(TooSmall, NoticeAtTheStartForEitherSize) {
   struct Case {
     int columns, rows;
     const char* endKey;
@@ -373,20 +311,20 @@ TEST_F(TooSmall, NoticeAtTheStartForEitherSize) {
     TmuxPane pane(kProgram, c.rows, c.columns);
     ExpectScreen(pane, NoticeScreen(c.rows, c.columns));
     Resize(pane, 80, 25);
-    ReachAboutPrompt(pane);
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
     Resize(pane, c.columns, c.rows);
     ExpectScreen(pane, NoticeScreen(c.rows, c.columns));
     pane.SendKeys({c.endKey});
-    ExpectGivenBack(pane);
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane));
     ExpectScreen(pane, Rows(static_cast<std::size_t>(c.rows)));
   }
 }
 
 // Ctrl+C at the notice: the next key ends the program, which leaves its last
 // screen (as much as fits), not the notice.
-TEST_F(TooSmall, BreakKeyAtTheNoticeEndsAtTheNextKey) {
+TEST(TooSmall, BreakKeyAtTheNoticeEndsAtTheNextKey) {
   TmuxPane pane(kProgram);
-  ReachAboutPrompt(pane);
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
   Resize(pane, 80, 20);
   ExpectScreen(pane, NoticeScreen(20, 80));
   const long before = BytesRead(pane.ProgramPid());
@@ -394,11 +332,10 @@ TEST_F(TooSmall, BreakKeyAtTheNoticeEndsAtTheNextKey) {
   // The break key is no byte of input: what is read is its signal's note.
   ASSERT_TRUE(WaitUntil([&] { return BytesRead(pane.ProgramPid()) > before; }));
   pane.SendKeys({"x"});
-  ExpectGivenBack(pane);
+  ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane));
   // The cursor stood on row 24, below the terminal's last row: the line end
   // that keeps the shell's prompt off the screen scrolls it by one row.
-  Rows clipped = AboutScreen();
-  clipped.resize(21);
+  Rows clipped = ScreenOfHeight(AboutScreen(), 21);
   clipped.erase(clipped.begin());
   ExpectScreen(pane, clipped);
 }
@@ -422,7 +359,7 @@ TEST(TermVariable, DumbIsRefusedBeforeTheTerminalIsTouched) {
   EXPECT_EQ(dumb.Format("#{cursor_flag}#{wrap_flag}"), "11");
 
   TmuxPane unset(scratch.Script("unset.sh", "unset TERM\nexec '" + kProgram + "'\n"));
-  EXPECT_TRUE(unset.WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }));
+  EXPECT_TRUE(unset.WaitForScreen(RowIs(24, kTitleBar)));
   EXPECT_TRUE(unset.Running());
 }
 
@@ -450,11 +387,9 @@ TEST(LastWayBack, UncaughtThrowAndTerminateGiveTheTerminalBack) {
     const std::string run = scratch.Script("run.sh", "ulimit -c 0\nPAIROHM_PLANTED_FAULT=" + std::string(c.fault) +
                                                          " '" + kPlanted + "'\nstatus=$?\nprintf '#'\nexit $status\n");
     TmuxPane pane(run);
-    ASSERT_TRUE(pane.WaitForScreen([](const Rows& rows) { return rows.size() == 25 && rows[23] == kTitleBar; }));
-    pane.SendKeys({"Space"});
-    ASSERT_TRUE(pane.WaitForScreen(AboutScreen()));
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
     pane.SendKeys({"F1"});
-    ExpectGivenBack(pane, 128 + SIGABRT);
+    ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(pane, 128 + SIGABRT, std::nullopt));
     EXPECT_NE(pane.Stderr().find(c.message), std::string::npos) << pane.Stderr();
     Rows expected = AboutScreen();
     expected[24] = "#";

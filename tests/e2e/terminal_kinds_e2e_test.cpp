@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "console/cell_screen.h"
 #include "flow/driver.h"
+#include "pane_checks.h"
 #include "search/program_data.h"
 #include "support/keys.h"
 #include "support/mini_terminal.h"
@@ -32,7 +34,6 @@ namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
 constexpr int kValueRow = 10;
-const std::string kValuePrompt = "Resistor (0.5 to 16400000 Ω)";
 
 // Scripts that start the program as a test needs it, in a folder removed at
 // the end.
@@ -80,10 +81,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     std::this_thread::sleep_for(20ms);
   }
   return true;
-}
-
-std::function<bool(const Rows&)> RowReads(int row, const std::string& text) {
-  return [row, text](const Rows& rows) { return static_cast<int>(rows.size()) >= row && rows[row - 1] == text; };
 }
 
 std::string Shown(const Rows& rows) {
@@ -198,9 +195,7 @@ TEST(TerminalKindsE2e, TmuxWithTermScreenShowsEveryColour) {
   Scripts scripts;
   TmuxPane pane(scripts.Program("program.sh", "TERM=screen"));
   ASSERT_NO_FATAL_FAILURE(ExpectWholeRequestInItsColours(pane));
-  const std::optional<int> exit = pane.WaitForExit();
-  ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(*exit, 0);
+  ExpectGivenBack(pane);
 }
 
 // --- rxvt's cursor colour --------------------------------------------------
@@ -230,10 +225,6 @@ class RecordedRxvt : public ::testing::Test {
     std::ofstream(go) << "";
   }
   std::string Output() const { return scripts_.Read("output"); }
-  void ToAboutPrompt() {
-    pane_->SendKeys({"Space"});
-    ASSERT_TRUE(pane_->WaitForScreen(RowReads(24, AboutBar()))) << Shown(pane_->LastCapture());
-  }
 
   Scripts scripts_;
   std::unique_ptr<TmuxPane> pane_;
@@ -247,10 +238,10 @@ TEST_F(RecordedRxvt, CursorIsLightGreyWhileRunningAndTheUsersAtEveryEnd) {
   for (const End& end : {End{"F10", {"F10"}}, End{"ESC at the about prompt", {"Escape"}}}) {
     SCOPED_TRACE(end.what);
     ASSERT_NO_FATAL_FAILURE(Start("exec env TERM=rxvt-unicode '" + kProgram + "'"));
-    ASSERT_TRUE(pane_->WaitForScreen(RowReads(24, " Press any key to start"))) << Shown(pane_->LastCapture());
+    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
     EXPECT_EQ(Count(Output(), kLightGreyCursor), 1u);
     EXPECT_EQ(Count(Output(), kUsersCursor), 0u);
-    ASSERT_NO_FATAL_FAILURE(ToAboutPrompt());
+    ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
     pane_->SendKeys(end.keys);
     ASSERT_TRUE(pane_->WaitForExit().has_value());
     const std::string output = Output();
@@ -266,11 +257,9 @@ TEST_F(RecordedRxvt, SuspendGivesTheUsersCursorBack) {
   ASSERT_NO_FATAL_FAILURE(
       Start("cd '" + scripts_.Path("") +
             "' || exit 1\nexec 2>&1\nHISTFILE= PS1='ready> ' exec bash --norc --noprofile --noediting -i"));
-  ASSERT_TRUE(pane_->WaitForScreen([](const Rows& rows) {
-    return !rows.empty() && rows[0].find("ready>") != std::string::npos;
-  })) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(ShowsRowWith("ready>"))) << Shown(pane_->LastCapture());
   pane_->SendKeys({"./run.sh", "Enter"});
-  ASSERT_TRUE(pane_->WaitForScreen(RowReads(24, " Press any key to start"))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
   pane_->SendKeys({"C-z"});
   ASSERT_TRUE(WaitUntil([&] { return Output().find("Stopped") != std::string::npos; })) << Shown(pane_->Capture());
   std::string output = Output();
@@ -278,7 +267,7 @@ TEST_F(RecordedRxvt, SuspendGivesTheUsersCursorBack) {
   EXPECT_GT(output.rfind(kUsersCursor), output.rfind(kLightGreyCursor));
   pane_->SendKeys({"fg", "Enter"});
   ASSERT_TRUE(WaitUntil([&] { return Count(Output(), kLightGreyCursor) == 2; }));
-  ASSERT_NO_FATAL_FAILURE(ToAboutPrompt());
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
   pane_->SendKeys({"F10"});
   ASSERT_TRUE(WaitUntil([&] { return Count(Output(), kUsersCursor) == 2; }));
   output = Output();
@@ -287,8 +276,8 @@ TEST_F(RecordedRxvt, SuspendGivesTheUsersCursorBack) {
 
 TEST_F(RecordedRxvt, OtherTerminalsKeepTheirCursorColour) {
   ASSERT_NO_FATAL_FAILURE(Start("exec env TERM=xterm-256color '" + kProgram + "'"));
-  ASSERT_TRUE(pane_->WaitForScreen(RowReads(24, " Press any key to start"))) << Shown(pane_->LastCapture());
-  ASSERT_NO_FATAL_FAILURE(ToAboutPrompt());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
   pane_->SendKeys({"F10"});
   ASSERT_TRUE(pane_->WaitForExit().has_value());
   EXPECT_EQ(Output().find("\x1b]12"), std::string::npos);
@@ -317,15 +306,11 @@ TEST(TerminalKindsE2e, TerminalNotInUtf8IsRefused) {
 TEST(TerminalKindsE2e, Utf8TerminalUnderTheCLocaleIsFine) {
   Scripts scripts;
   TmuxPane pane(scripts.Program("program.sh", "LC_ALL=C LANG=C"));
-  ASSERT_TRUE(pane.WaitForScreen(RowReads(24, " Press any key to start"))) << Shown(pane.LastCapture());
-  ASSERT_TRUE(pane.WaitForScreen(RowReads(5, TitleScreen()[4]))) << Shown(pane.LastCapture());
-  pane.SendKeys({"Space"});
-  ASSERT_TRUE(pane.WaitForScreen(RowReads(24, AboutBar()))) << Shown(pane.LastCapture());
+  ASSERT_TRUE(pane.WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane.LastCapture());
+  ASSERT_TRUE(pane.WaitForScreen(RowIs(5, TitleScreen()[4]))) << Shown(pane.LastCapture());
+  ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
   pane.SendKeys({"F10"});
-  const std::optional<int> exit = pane.WaitForExit();
-  ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(*exit, 0);
-  EXPECT_EQ(pane.Stderr(), "");
+  ExpectGivenBack(pane);
 }
 
 // --- Keys ------------------------------------------------------------------
@@ -333,17 +318,13 @@ TEST(TerminalKindsE2e, Utf8TerminalUnderTheCLocaleIsFine) {
 // A pane at the first value prompt, with `typed` on its line.
 class KeysE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(pane_.WaitForScreen(RowReads(24, " Press any key to start"))) << Shown(pane_.LastCapture());
-    pane_.SendKeys({"Space"});
-    ASSERT_TRUE(pane_.WaitForScreen(RowReads(24, AboutBar()))) << Shown(pane_.LastCapture());
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane_)); }
   void ToValuePrompt() {
     pane_.SendKeys({"Space"});
-    ASSERT_TRUE(pane_.WaitForScreen(RowReads(kValueRow, kValuePrompt))) << Shown(pane_.LastCapture());
+    ASSERT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, kResistorPrompt))) << Shown(pane_.LastCapture());
   }
   static std::string Line(const std::string& typed) {
-    return typed.empty() ? kValuePrompt : kValuePrompt + " " + typed;
+    return typed.empty() ? kResistorPrompt : kResistorPrompt + " " + typed;
   }
 
   TmuxPane pane_{kProgram};
@@ -355,24 +336,28 @@ TEST_F(KeysE2e, CtrlBackslashIsAnOrdinaryKey) {
   pane_.SendKeys({"C-\\"});
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(pane_.Running()) << "ended by Ctrl+\\ at the about prompt";
-  EXPECT_TRUE(pane_.WaitForScreen(RowReads(24, AboutBar()))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(24, AboutBar()))) << Shown(pane_.LastCapture());
   ASSERT_NO_FATAL_FAILURE(ToValuePrompt());
   pane_.SendKeys({"1", "C-\\", "2"});
-  EXPECT_TRUE(pane_.WaitForScreen(RowReads(kValueRow, Line("1∟2")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("1∟2")))) << Shown(pane_.LastCapture());
   pane_.SendKeys({"BSpace", "BSpace", "3"});
-  EXPECT_TRUE(pane_.WaitForScreen(RowReads(kValueRow, Line("13")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("13")))) << Shown(pane_.LastCapture());
   ASSERT_TRUE(pane_.Running());
+  // SIGQUIT itself still ends the program, by the signal, with the terminal
+  // given back.
+  ASSERT_TRUE(pane_.Signal(SIGQUIT));
+  ExpectGivenBack(pane_, 128 + SIGQUIT, std::nullopt);
 }
 
 // A control string is never typed: terminated or not, at a value prompt.
 TEST_F(KeysE2e, ControlStringsTypeNothing) {
   ASSERT_NO_FATAL_FAILURE(ToValuePrompt());
   pane_.SendBytes("1\x1b]11;rgb:0000/0000/0000\a2\x1bP1$r0m\x1b\\3\x1b_x\x1b\\");
-  EXPECT_TRUE(pane_.WaitForScreen(RowReads(kValueRow, Line("123")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("123")))) << Shown(pane_.LastCapture());
   pane_.SendBytes("\x1b]0;an unterminated title 4567");
   std::this_thread::sleep_for(300ms);
   pane_.SendKeys({"8"});
-  EXPECT_TRUE(pane_.WaitForScreen(RowReads(kValueRow, Line("1238")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("1238")))) << Shown(pane_.LastCapture());
   EXPECT_EQ(pane_.LastCapture()[kValueRow], "");
 }
 

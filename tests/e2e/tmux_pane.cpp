@@ -1,9 +1,11 @@
 #include "tmux_pane.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -60,14 +62,14 @@ std::atomic<int> sessionCounter{0};
 
 }  // namespace
 
-std::string RunCommand(const std::vector<std::string>& args, int* status) {
-  int out[2];
-  if (pipe(out) < 0) throw std::runtime_error("pipe");
+std::string RunCommand(const std::vector<std::string>& args, int* status, std::string* errors) {
+  int out[2], err[2];
+  if (pipe(out) < 0 || pipe(err) < 0) throw std::runtime_error("pipe");
   const pid_t child = fork();
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
+    if (errors) dup2(err[1], STDERR_FILENO);
+    for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -75,13 +77,34 @@ std::string RunCommand(const std::vector<std::string>& args, int* status) {
     _exit(127);
   }
   close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(out[0]);
+  close(err[1]);
+  // Both pipes are read as their bytes come, so that neither fills up while
+  // the other is read.
+  std::string text, errorText;
+  pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[] = {&text, &errorText};
+  for (int open = 2; open > 0;) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
   int wstatus = 0;
   waitpid(child, &wstatus, 0);
   if (status) *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (errors) *errors = Chomp(errorText);
   return text;
 }
 
@@ -119,6 +142,20 @@ TmuxPane::TmuxPane(const std::string& program, int rows, int columns) {
         "respawn-pane",
         "-k",
         "sh " + dir_ + "/wrapper.sh " + dir_ + " " + program});
+  // Nothing of a test may run on a pane whose program never started: the
+  // wrapper records the program's pid before it starts it.
+  const std::string started = tmuxError_;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (File("pid").empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+  if (File("pid").empty()) {
+    const std::string panes = Tmux({"list-panes", "-F", "#{pane_dead} #{pane_dead_status}"});
+    const std::string message = "tmux did not start the program in its pane within 10 s (tmux said: \"" +
+                                (started.empty() ? tmuxError_ : started) + "\"; its pane: \"" + Chomp(panes) + "\")";
+    Tmux({"kill-server"});
+    RunCommand({"rm", "-rf", dir_});
+    throw std::runtime_error(message);
+  }
+  serverPid_ = static_cast<pid_t>(std::atol(Format("#{pid}").c_str()));
 }
 
 TmuxPane::~TmuxPane() {
@@ -128,7 +165,7 @@ TmuxPane::~TmuxPane() {
 
 std::string TmuxPane::Tmux(std::vector<std::string> args) {
   args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
-  return RunCommand(args);
+  return RunCommand(args, nullptr, &tmuxError_);
 }
 
 void TmuxPane::SendKeys(const std::vector<std::string>& keys) {
@@ -216,11 +253,11 @@ bool TmuxPane::Running() { return access((dir_ + "/status").c_str(), F_OK) != 0;
 std::string TmuxPane::File(const char* name) { return Chomp(ReadWhole(dir_ + "/" + name)); }
 
 pid_t TmuxPane::ProgramPid() {
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  std::string pid;
-  while ((pid = File("pid")).empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-  return pid.empty() ? -1 : std::stoi(pid);
+  const std::string pid = File("pid");
+  return pid.empty() ? -1 : static_cast<pid_t>(std::atol(pid.c_str()));
 }
+
+::testing::AssertionResult TmuxPane::Signal(int signo) { return SignalProgram(ProgramPid(), signo, serverPid_); }
 
 std::string TmuxPane::SttyBefore() { return File("stty_before"); }
 std::string TmuxPane::SttyAfter() { return File("stty_after"); }

@@ -7,15 +7,23 @@
 // start and after the end, the exit status and what the program wrote on
 // standard error, and then keeps the pane open without writing to it, so that
 // the last screen can still be captured.
+//
+// A pane whose program does not start throws from its constructor, with
+// tmux's own message: the test ends there, before anything acts on a
+// program that is not there.
 #pragma once
 
 #include <sys/types.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "signal_program.h"
 
 namespace pairohm::e2e {
 
@@ -62,6 +70,10 @@ class TmuxPane {
   bool Running();
 
   pid_t ProgramPid();
+  // The pane's tmux server: every process of the pane descends from it.
+  pid_t ServerPid() const { return serverPid_; }
+  // Sends a signal to the program of this pane, through SignalProgram.
+  [[nodiscard]] ::testing::AssertionResult Signal(int signo);
   std::string SttyBefore();
   std::string SttyAfter();
   std::string Stderr();
@@ -77,12 +89,14 @@ class TmuxPane {
 
   std::string socket_;
   std::string dir_;
+  std::string tmuxError_;  // what the last tmux command wrote on standard error
+  pid_t serverPid_ = 0;
   Rows last_;
 };
 
 // Runs a program with arguments and returns its standard output; the exit
-// status goes to `status` when given.
-std::string RunCommand(const std::vector<std::string>& args, int* status = nullptr);
+// status goes to `status` and standard error to `errors` when given.
+std::string RunCommand(const std::vector<std::string>& args, int* status = nullptr, std::string* errors = nullptr);
 
 // An 80x25 screen given as its non-blank rows, each row trimmed.
 Rows ScreenOf(std::initializer_list<std::pair<int, std::string>> rows, int height = 25);

@@ -15,9 +15,7 @@ namespace {
 
 using Outcome = VirtualTerminal::Outcome;
 
-const std::string k1234Window = "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)";
-
-std::vector<std::string> Header(bool parallel) { return PageHeader(k1234Window, parallel, "1.00", "1.00"); }
+std::vector<std::string> Header(bool parallel) { return PageHeader(k1234WindowRow, parallel, "1.00", "1.00"); }
 
 // The program from its start, driven by a script of key presses.
 class DriverTest : public testing::Test {

@@ -17,6 +17,7 @@
 #include "page_image.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
+#include "support/screens.h"
 #include "support/virtual_terminal.h"
 #include "typed_request.h"
 
@@ -91,7 +92,6 @@ const DecimalRequest k47{"47", "2", "0.25", "5"};
 const DecimalRequest k3300000{"3300000", "0.5", "5", "1"};
 const DecimalRequest kThreeQuarterOhm{"0.75", "5", "2.5", "0.5"};
 
-const std::string k1234Window = "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)";
 const std::string k1250Window = "Required Ω =     1250.00 Ω ;  4.00 %   (From      1200.00 Ω  to      1300.00 Ω)";
 const std::string k16400000Window = "Required Ω = 16400000.00 Ω ;  0.10 %   (From  16383600.00 Ω  to  16416400.00 Ω)";
 // The stored bounds lie just inside 0.475 and 0.525.
@@ -107,7 +107,7 @@ const PassCase kPassCases[] = {
     {"R1234Parallel",
      k1234,
      Mode::kParallel,
-     k1234Window,
+     k1234WindowRow,
      2,
      {{1, "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58"},
       {2, "  1.8 K   //     3.9 K              1231.58 Ω            -1.19   -0.20   +0.80"}},
@@ -115,7 +115,7 @@ const PassCase kPassCases[] = {
     {"R1234Serial",
      k1234,
      Mode::kSerial,
-     k1234Window,
+     k1234WindowRow,
      7,
      {{1, "620.0 Ω    +   620.0 Ω              1240.00 Ω            -0.52   +0.49   +1.49"},
       {2, "680.0 Ω    +   560.0 Ω"},

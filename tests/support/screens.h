@@ -22,6 +22,13 @@ inline std::vector<std::string> ScreenFromTop(std::vector<std::string> rows) {
   return rows;
 }
 
+// A screen as a terminal of `height` rows shows it: cut, or padded with blank
+// rows.
+inline std::vector<std::string> ScreenOfHeight(std::vector<std::string> rows, int height) {
+  rows.resize(static_cast<std::size_t>(height));
+  return rows;
+}
+
 // The bar of a prompt on row 24: " Press spacebar <message> or <F10> to quit."
 inline std::string PromptBar(std::string_view message) {
   return " Press spacebar " + std::string(message) + " or <F10> to quit.";
@@ -29,6 +36,16 @@ inline std::string PromptBar(std::string_view message) {
 
 // The bar of the about screen.
 inline std::string AboutBar() { return PromptBar("to continue"); }
+
+// The bar of the title screen.
+inline const std::string kTitleBar = " Press any key to start";
+
+// The first value prompt, on row 10 under the about text.
+inline const std::string kResistorPrompt = "Resistor (0.5 to 16400000 Ω)";
+
+// Row 2 of both pages of the worked request: 1234 Ω within 1 %.
+inline const std::string k1234WindowRow =
+    "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)";
 
 // The title screen: the box with the name in block letters, and its bar.
 inline std::vector<std::string> TitleScreen() {
@@ -46,7 +63,7 @@ inline std::vector<std::string> TitleScreen() {
       indent + "║ Standard resistor pairs, in parallel and in series ║",
       indent + "╚════════════════════════════════════════════════════╝",
   });
-  rows[23] = " Press any key to start";
+  rows[23] = kTitleBar;
   return rows;
 }
 
@@ -69,6 +86,13 @@ inline std::vector<std::string> AboutText() {
 inline std::vector<std::string> AboutScreen(const std::string& bar = AboutBar()) {
   std::vector<std::string> rows = ScreenFromTop(AboutText());
   rows[23] = bar;
+  return rows;
+}
+
+// The about text with the first value prompt under it, and what is typed.
+inline std::vector<std::string> ValueEntryScreen(const std::string& typed = "") {
+  std::vector<std::string> rows = AboutScreen("");
+  rows[9] = kResistorPrompt + (typed.empty() ? "" : " " + typed);
   return rows;
 }
 
