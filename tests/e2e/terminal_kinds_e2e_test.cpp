@@ -22,6 +22,7 @@
 #include "console/cell_screen.h"
 #include "flow/driver.h"
 #include "pane_checks.h"
+#include "scratch.h"
 #include "search/program_data.h"
 #include "support/keys.h"
 #include "support/mini_terminal.h"
@@ -35,52 +36,14 @@ namespace {
 const std::string kProgram = PAIROHM_BINARY;
 constexpr int kValueRow = 10;
 
-// Scripts that start the program as a test needs it, in a folder removed at
-// the end.
-class Scripts {
- public:
-  Scripts() {
-    char dir[] = "/tmp/pairohm-kinds-XXXXXX";
-    if (mkdtemp(dir)) dir_ = dir;
-  }
-  ~Scripts() { RunCommand({"rm", "-rf", dir_}); }
-  Scripts(const Scripts&) = delete;
-  Scripts& operator=(const Scripts&) = delete;
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  // An executable shell script with `body`; its path.
-  std::string Write(const std::string& name, const std::string& body) const {
-    const std::string path = Path(name);
-    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-    chmod(path.c_str(), 0755);
-    return path;
-  }
-  // The program under `environment` ("TERM=screen"), its status kept in a
-  // file when `statusFile` is given (the pane's own status is then the
-  // status of what runs the script).
-  std::string Program(const std::string& name, const std::string& environment, const std::string& statusFile = "") {
-    std::string body = "env " + environment + " '" + kProgram + "'";
-    if (!statusFile.empty()) body += "\necho $? > '" + Path(statusFile) + "'";
-    return Write(name, body);
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string dir_;
-};
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
+// The program under `environment` ("TERM=screen") as a script; its status
+// goes to a file when `statusFile` is given (the pane's own status is then
+// that of what runs the script).
+std::string ProgramScript(const Scratch& scratch, const std::string& name, const std::string& environment,
+                          const std::string& statusFile = "") {
+  std::string body = "env " + environment + " '" + kProgram + "'\n";
+  if (!statusFile.empty()) body += "echo $? > '" + scratch.Path(statusFile) + "'\n";
+  return scratch.Script(name, body);
 }
 
 std::string Shown(const Rows& rows) {
@@ -181,19 +144,19 @@ void ExpectWholeRequestInItsColours(TmuxPane& pane) {
 // program must write its coloured blanks. screen runs in the tmux pane,
 // which shows what screen draws.
 TEST(TerminalKindsE2e, GnuScreenWithoutBackColourEraseShowsEveryColour) {
-  Scripts scripts;
-  const std::string program = scripts.Program("program.sh", "LC_ALL=C.UTF-8", "status");
+  Scratch scripts;
+  const std::string program = ProgramScript(scripts, "program.sh", "LC_ALL=C.UTF-8", "status");
   const ScreenSession screen;
-  TmuxPane pane(scripts.Write("screen.sh", screen.Running("'" + program + "'")));
+  TmuxPane pane(scripts.Script("screen.sh", screen.Running("'" + program + "'")));
   ASSERT_NO_FATAL_FAILURE(ExpectWholeRequestInItsColours(pane));
-  EXPECT_TRUE(WaitUntil([&] { return scripts.Read("status") == "0\n"; }));
+  EXPECT_TRUE(WaitUntil([&] { return scripts.ReadAll("status") == "0\n"; }));
 }
 
 // tmux itself does back-colour erase, but TERM=screen says nothing of it:
 // the program takes the safe way, and every screen is right there too.
 TEST(TerminalKindsE2e, TmuxWithTermScreenShowsEveryColour) {
-  Scripts scripts;
-  TmuxPane pane(scripts.Program("program.sh", "TERM=screen"));
+  Scratch scripts;
+  TmuxPane pane(ProgramScript(scripts, "program.sh", "TERM=screen"));
   ASSERT_NO_FATAL_FAILURE(ExpectWholeRequestInItsColours(pane));
   ExpectGivenBack(pane);
 }
@@ -219,14 +182,14 @@ class RecordedRxvt : public ::testing::Test {
     unlink(go.c_str());
     unlink(scripts_.Path("output").c_str());
     pane_ = std::make_unique<TmuxPane>(
-        scripts_.Write("start.sh", "while [ ! -e '" + go + "' ]; do sleep 0.02; done\n" + shellLine));
+        scripts_.Script("start.sh", "while [ ! -e '" + go + "' ]; do sleep 0.02; done\n" + shellLine));
     pane_->Tmux({"pipe-pane", "-O", "-t", "0", "cat > " + scripts_.Path("output")});
     ASSERT_TRUE(WaitUntil([&] { return access(scripts_.Path("output").c_str(), F_OK) == 0; }));
     std::ofstream(go) << "";
   }
-  std::string Output() const { return scripts_.Read("output"); }
+  std::string Output() const { return scripts_.ReadAll("output"); }
 
-  Scripts scripts_;
+  Scratch scripts_;
   std::unique_ptr<TmuxPane> pane_;
 };
 
@@ -253,7 +216,7 @@ TEST_F(RecordedRxvt, CursorIsLightGreyWhileRunningAndTheUsersAtEveryEnd) {
 // Ctrl+Z from a job-control shell gives the user's colour back while the
 // program is stopped, and fg takes the light grey again.
 TEST_F(RecordedRxvt, SuspendGivesTheUsersCursorBack) {
-  scripts_.Write("run.sh", "exec env TERM=rxvt-unicode '" + kProgram + "'");
+  scripts_.Script("run.sh", "exec env TERM=rxvt-unicode '" + kProgram + "'");
   ASSERT_NO_FATAL_FAILURE(
       Start("cd '" + scripts_.Path("") +
             "' || exit 1\nexec 2>&1\nHISTFILE= PS1='ready> ' exec bash --norc --noprofile --noediting -i"));
@@ -289,23 +252,23 @@ TEST_F(RecordedRxvt, OtherTerminalsKeepTheirCursorColour) {
 // GNU screen under the C locale shows each byte as a character of its own,
 // as xterm started under LC_ALL=C does: refused with a word of why.
 TEST(TerminalKindsE2e, TerminalNotInUtf8IsRefused) {
-  Scripts scripts;
-  const std::string program = scripts.Write("program.sh", "'" + kProgram + "' 2> '" + scripts.Path("stderr") +
-                                                              "'\necho $? > '" + scripts.Path("status") + "'");
+  Scratch scripts;
+  const std::string program = scripts.Script("program.sh", "'" + kProgram + "' 2> '" + scripts.Path("stderr") +
+                                                               "'\necho $? > '" + scripts.Path("status") + "'");
   const std::string stty =
       "stty -g > '" + scripts.Path("before") + "'\n'" + program + "'\nstty -g > '" + scripts.Path("after") + "'";
   const ScreenSession screen;
-  TmuxPane pane(scripts.Write("screen.sh", "LC_ALL=C " + screen.Running("sh -c \"" + stty + "\"")));
-  ASSERT_TRUE(WaitUntil([&] { return !scripts.Read("after").empty(); })) << Shown(pane.Capture());
-  EXPECT_EQ(scripts.Read("status"), "1\n");
-  EXPECT_NE(scripts.Read("stderr").find("does not show UTF-8"), std::string::npos) << scripts.Read("stderr");
-  EXPECT_EQ(scripts.Read("after"), scripts.Read("before"));
+  TmuxPane pane(scripts.Script("screen.sh", "LC_ALL=C " + screen.Running("sh -c \"" + stty + "\"")));
+  ASSERT_TRUE(WaitUntil([&] { return !scripts.ReadAll("after").empty(); })) << Shown(pane.Capture());
+  EXPECT_EQ(scripts.ReadAll("status"), "1\n");
+  EXPECT_NE(scripts.ReadAll("stderr").find("does not show UTF-8"), std::string::npos) << scripts.ReadAll("stderr");
+  EXPECT_EQ(scripts.ReadAll("after"), scripts.ReadAll("before"));
 }
 
 // The locale of the program alone does not matter: the terminal shows UTF-8.
 TEST(TerminalKindsE2e, Utf8TerminalUnderTheCLocaleIsFine) {
-  Scripts scripts;
-  TmuxPane pane(scripts.Program("program.sh", "LC_ALL=C LANG=C"));
+  Scratch scripts;
+  TmuxPane pane(ProgramScript(scripts, "program.sh", "LC_ALL=C LANG=C"));
   ASSERT_TRUE(pane.WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane.LastCapture());
   ASSERT_TRUE(pane.WaitForScreen(RowIs(5, TitleScreen()[4]))) << Shown(pane.LastCapture());
   ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
