@@ -588,6 +588,7 @@ void Terminal::State::LastWayBack() noexcept {
 void Terminal::State::ReadLoop() {
   std::vector<KeyValue> keys;
   bool reading = false;
+  bool typedAheadTaken = false;
   bool inputOpen = true;
   for (;;) {
     // While suspended the keys are the shell's; the reader looks now and
@@ -606,7 +607,10 @@ void Terminal::State::ReadLoop() {
     }
     keys.clear();
     if (ready > 0 && (fds[0].revents & POLLIN) && !TakePipeBytes(reading)) return;
-    if (reading) TakeTypedAhead(keys);
+    if (reading && !typedAheadTaken) {
+      TakeTypedAhead(keys);
+      typedAheadTaken = true;
+    }
     if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadKeys(keys)) {
       inputOpen = false;  // polling a closed input would only spin
     }

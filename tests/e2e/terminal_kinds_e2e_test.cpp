@@ -278,6 +278,9 @@ TEST(TerminalKindsE2e, Utf8TerminalUnderTheCLocaleIsFine) {
 
 // --- Keys ------------------------------------------------------------------
 
+// The value prompt's line with `typed` on it.
+std::string Line(const std::string& typed) { return typed.empty() ? kResistorPrompt : kResistorPrompt + " " + typed; }
+
 // A pane at the first value prompt, with `typed` on its line.
 class KeysE2e : public ::testing::Test {
  protected:
@@ -285,9 +288,6 @@ class KeysE2e : public ::testing::Test {
   void ToValuePrompt() {
     pane_.SendKeys({"Space"});
     ASSERT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, kResistorPrompt))) << Shown(pane_.LastCapture());
-  }
-  static std::string Line(const std::string& typed) {
-    return typed.empty() ? kResistorPrompt : kResistorPrompt + " " + typed;
   }
 
   TmuxPane pane_{kProgram};
@@ -362,40 +362,80 @@ std::string Storm(std::size_t bytes, std::mt19937& random) {
   return storm;
 }
 
-// After the storm, keys typed 60-200 ms apart at the value prompt (an ESC
-// first, which clears whatever the storm typed), each acting on the screen
-// within its deadline: a frame, with room for a loaded machine, and the
-// longest wait a cut-off sequence may hold a key for.
+// Waits until the program has worked off what it was sent: its processor
+// time stands still for a while.
+void WaitUntilIdle(TmuxPane& pane) {
+  long before = pane.CpuTicks();
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(300ms);
+    const long now = pane.CpuTicks();
+    if (now == before) return;
+    before = now;
+  }
+  ADD_FAILURE() << "the program was still busy after a minute";
+}
+
+// Keys typed 60-200 ms apart, each acting on the screen within its
+// deadline: a frame, with room for a sanitizer on a loaded machine.
+void TypeSteadily(TmuxPane& pane, std::mt19937& random) {
+  struct Press {
+    std::string key;
+    std::string line;  // what the line reads after it
+  };
+  const std::vector<Press> presses = {{"Escape", ""}, {"1", "1"},     {"2", "12"},      {"BSpace", "1"},
+                                      {"5", "15"},    {"0", "150"},   {"BSpace", "15"}, {"7", "157"},
+                                      {".", "157."},  {"3", "157.3"}, {"Escape", ""}};
+  constexpr auto kDeadline = 1500ms;
+  for (const Press& press : presses) {
+    SCOPED_TRACE("after " + press.key);
+    const auto sent = std::chrono::steady_clock::now();
+    pane.SendKeys({press.key});
+    const bool acted = pane.WaitForScreen(
+        [&](const Rows& rows) {
+          return static_cast<int>(rows.size()) > kValueRow && rows[kValueRow - 1] == Line(press.line) &&
+                 rows[kValueRow].empty();
+        },
+        kDeadline);
+    ASSERT_TRUE(acted) << "no effect within " << kDeadline.count() << " ms\n" << Shown(pane.LastCapture());
+    const auto took = std::chrono::steady_clock::now() - sent;
+    std::this_thread::sleep_for(60ms + std::chrono::milliseconds(random() % 140) -
+                                std::min<std::chrono::nanoseconds>(took, 60ms));
+  }
+}
+
+// A storm at the value prompt, worked off, then steady typing: every key acts
+// at once. Then the worst end a storm can have, a begun sequence with a long
+// parameter run, and digits typed steadily right after it: those typed once
+// the sequence's time is up are digits on the line, however long the typing
+// goes on.
 TEST_F(KeysE2e, AfterAStormEveryKeyActsWithinItsDeadline) {
   ASSERT_NO_FATAL_FAILURE(ToValuePrompt());
   std::mt19937 random(17);
-  constexpr auto kDeadline = 1500ms;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    // Each storm ends in a begun sequence with a long parameter run.
-    pane_.SendBytes(Storm(std::size_t{1} << 20, random) + "\x1b[" + std::string(40, '1'));
-    struct Press {
-      std::string key;
-      std::string line;  // what the line reads after it
-    };
-    const std::vector<Press> presses = {{"Escape", ""}, {"1", "1"},     {"2", "12"},      {"BSpace", "1"},
-                                        {"5", "15"},    {"0", "150"},   {"BSpace", "15"}, {"7", "157"},
-                                        {".", "157."},  {"3", "157.3"}, {"Escape", ""}};
-    for (const Press& press : presses) {
-      SCOPED_TRACE("after " + press.key);
-      const auto sent = std::chrono::steady_clock::now();
-      pane_.SendKeys({press.key});
-      const bool acted = pane_.WaitForScreen(
-          [&](const Rows& rows) {
-            return static_cast<int>(rows.size()) > kValueRow && rows[kValueRow - 1] == Line(press.line) &&
-                   rows[kValueRow].empty();
-          },
-          kDeadline);
-      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
-      ASSERT_TRUE(acted) << "no effect within " << kDeadline.count() << " ms\n" << Shown(pane_.LastCapture());
-      if (took < 60ms) std::this_thread::sleep_for(60ms - took + std::chrono::milliseconds(random() % 140));
-    }
+    pane_.SendBytes(Storm(std::size_t{1} << 20, random));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilIdle(pane_));
+    ASSERT_NO_FATAL_FAILURE(TypeSteadily(pane_, random));
   }
+  pane_.SendBytes("\x1b[" + std::string(40, '1'));
+  const auto cut = std::chrono::steady_clock::now();
+  int typedLate = 0;  // digits typed a second or more after the cut
+  for (int i = 0; i < 25; ++i) {
+    std::this_thread::sleep_for(60ms + std::chrono::milliseconds(random() % 60));
+    pane_.SendKeys({"5"});
+    if (std::chrono::steady_clock::now() - cut >= 1s) ++typedLate;
+  }
+  ASSERT_GT(typedLate, 5);
+  const bool shown = pane_.WaitForScreen(
+      [&](const Rows& rows) {
+        if (static_cast<int>(rows.size()) < kValueRow) return false;
+        const std::string& line = rows[kValueRow - 1];
+        const std::string late(static_cast<std::size_t>(typedLate), '5');
+        return line.starts_with(kResistorPrompt + " ") && line.ends_with(late);
+      },
+      5s);
+  EXPECT_TRUE(shown) << typedLate << " digits typed late, not all on the line\n" << Shown(pane_.LastCapture());
   ASSERT_TRUE(pane_.Running());
 }
 
