@@ -196,16 +196,20 @@ class RecordedRxvt : public ::testing::Test {
 TEST_F(RecordedRxvt, CursorIsLightGreyWhileRunningAndTheUsersAtEveryEnd) {
   struct End {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<std::string> keys;  // none: SIGTERM
   };
-  for (const End& end : {End{"F10", {"F10"}}, End{"ESC at the about prompt", {"Escape"}}}) {
+  for (const End& end : {End{"F10", {"F10"}}, End{"ESC at the about prompt", {"Escape"}}, End{"SIGTERM", {}}}) {
     SCOPED_TRACE(end.what);
     ASSERT_NO_FATAL_FAILURE(Start("exec env TERM=rxvt-unicode '" + kProgram + "'"));
     ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
     EXPECT_EQ(Count(Output(), kLightGreyCursor), 1u);
     EXPECT_EQ(Count(Output(), kUsersCursor), 0u);
     ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
-    pane_->SendKeys(end.keys);
+    if (end.keys.empty()) {
+      ASSERT_TRUE(pane_->Signal(SIGTERM));
+    } else {
+      pane_->SendKeys(end.keys);
+    }
     ASSERT_TRUE(pane_->WaitForExit().has_value());
     const std::string output = Output();
     EXPECT_EQ(Count(output, kUsersCursor), 1u);
