@@ -123,10 +123,31 @@ TEST_F(KeyTrapTest, KeysOutsideTheTrapRangeAreFatal) {
   }
 }
 
-// The bursts of NoPressIsLostWhileTheFlagIsRecomputed: the one asked for,
-// the one whose first handler run has begun, the one the presser has seen
-// begin, and the last one fully pressed.
-std::atomic<int> burstStarted{0}, burstEntered{0}, burstSeen{0}, burstFinished{0};
+// The bursts of NoPressIsLostWhileTheFlagIsRecomputed, each step holding the
+// last burst that reached it: asked for, first press noted, first handler
+// run begun, that beginning seen by the presser, last press noted.
+std::atomic<int> burstStarted{0}, burstPressed{0}, burstEntered{0}, burstSeen{0}, burstFinished{0};
+
+void Reach(std::atomic<int>& step, int burst) {
+  step.store(burst);
+  step.notify_one();
+}
+
+// Waits for a step of the other thread. Yielding, a thread that shares its
+// core with the other gives that core up at once; on cores of their own both
+// threads keep running, which the timing of the bursts needs: a thread woken
+// from sleep is placed where the scheduler likes, often beside the other,
+// and then the two never press and return at the same moment. Only when the
+// other is kept off its core for long (some tens of milliseconds of yields,
+// a busy machine) does the wait go to sleep.
+void AwaitStep(const std::atomic<int>& step, int burst) {
+  constexpr int kYields = 100000;
+  for (int i = 0; i < kYields; ++i) {
+    if (step.load() == burst) return;
+    std::this_thread::yield();
+  }
+  for (int now = step.load(); now != burst; now = step.load()) step.wait(now);
+}
 
 // The first run of a burst holds on until the presser knows it runs, so that
 // the presser's second press can be timed from the run's end.
@@ -134,8 +155,8 @@ void SignallingHandler() {
   ++handlerRuns;
   const int burst = burstStarted.load();
   if (burstEntered.load() == burst) return;
-  burstEntered.store(burst);
-  while (burstSeen.load() != burst) std::this_thread::yield();
+  Reach(burstEntered, burst);
+  AwaitStep(burstSeen, burst);
 }
 
 // A press from another thread may arrive at any moment of a handler run,
@@ -148,26 +169,29 @@ void SignallingHandler() {
 // the flag out again from what is pending, and must find no press that the
 // flag had lost.
 TEST_F(KeyTrapTest, NoPressIsLostWhileTheFlagIsRecomputed) {
-  burstStarted = burstEntered = burstSeen = burstFinished = 0;
+  burstStarted = burstPressed = burstEntered = burstSeen = burstFinished = 0;
   vt.Run([] {
     SetKeyHandler(10, SignallingHandler);
     EnableKey(10);
     constexpr int kBursts = 20000;
     std::thread presser([] {
       for (int burst = 1; burst <= kBursts; ++burst) {
-        while (burstStarted.load() != burst) std::this_thread::yield();
+        AwaitStep(burstStarted, burst);
         NoteKeyPress(kF10);
-        while (burstEntered.load() != burst) std::this_thread::yield();
-        burstSeen.store(burst);
+        Reach(burstPressed, burst);
+        AwaitStep(burstEntered, burst);
+        Reach(burstSeen, burst);
         for (std::atomic<int> spin = 0; spin.load(std::memory_order_relaxed) < burst % 200;) spin.fetch_add(1);
         NoteKeyPress(kF10);
-        burstFinished.store(burst);
+        Reach(burstFinished, burst);
       }
     });
     int lost = 0;
     for (int burst = 1; burst <= kBursts; ++burst) {
-      burstStarted.store(burst);
-      while (burstFinished.load() != burst) CheckEvents();
+      Reach(burstStarted, burst);
+      AwaitStep(burstPressed, burst);
+      CheckEvents();  // the run that holds on until the presser has seen it
+      AwaitStep(burstFinished, burst);
       CheckEvents();  // the last press, when it came while the handler ran
       const int runs = handlerRuns;
       EnableKey(10);

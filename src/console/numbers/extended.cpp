@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "console/numbers/numeric.h"
+#include "console/numbers/wide_product.h"
 
 #if !defined(PAIROHM_HARDWARE_EXTENDED)
 
@@ -24,16 +25,6 @@ thread_local unsigned flags = 0;
 
 // The x87 "real indefinite", the NaN an invalid operation gives.
 constexpr Extended kDefaultNaN = Extended::FromParts(true, kInfinityExponent, kIntegerBit | kQuietBit);
-
-// hi:lo = a x b.
-void Multiply64To128(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-  const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
-  const std::uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
-  const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow, highHigh = aHigh * bHigh;
-  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
-  lo = middle << 32 | (lowLow & 0xFFFFFFFF);
-  hi = highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
-}
 
 // hi:lo += bHi:bLo and hi:lo -= bHi:bLo, modulo 2^128.
 void Add128(std::uint64_t& hi, std::uint64_t& lo, std::uint64_t bHi, std::uint64_t bLo) {

@@ -1,6 +1,7 @@
 // The numbers, src/console/numbers/: how values are held and evaluated
-// (numeric, this header), text read as a number (number_parse), values
-// written through masks (masks) and a number typed on a line (line_input).
+// (numeric, this header, with the 128-bit product of its software format in
+// wide_product), text read as a number (number_parse), values written
+// through masks (masks) and a number typed on a line (line_input).
 // Open it for how a value is stored, read or shown to the last digit. It
 // stands on the console core only.
 //
