@@ -193,7 +193,9 @@ stage_fuzz() {
     else
       printf 'fuzz     %d/%d %s, %d s ...\n' "$i" "${#targets[@]}" "$name" "$seconds"
     fi
-    if ! "$target" -max_total_time=$seconds >"$log" 2>&1; then
+    # A finding (a crash, a wrong answer, undefined behaviour) is written
+    # into the build folder, not the source tree.
+    if ! "$target" -max_total_time=$seconds -artifact_prefix="$dir/$name-" >"$log" 2>&1; then
       [ -t 1 ] && printf '\n'
       fail_with fuzz "$log"
     fi

@@ -1,5 +1,6 @@
 #include "exact_results.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -170,11 +171,37 @@ std::string NumberText(Rounded r, bool withSign, int width) {
   return text;
 }
 
+// How near to a tie the program's singles may bring a value: 2^-bits of its
+// size plus `offset`; nothing with 0 bits.
+struct Doubt {
+  int bits = 0;
+  bool decided = true;
+
+  Fraction Of(Fraction value, long long offset = 0) const {
+    if (bits == 0) return Whole(0);
+    const Fraction size = value.num < 0 ? Fraction{-value.num, value.den} : value;
+    return Reduced((size + Whole(offset)).num, (size + Whole(offset)).den * Wide(1LL << bits));
+  }
+  // a < b (or a <= b) as the program may decide it: an error when too near.
+  bool Less(Fraction a, Fraction b, bool orEqual) {
+    const Fraction gap = a < b ? b - a : a - b;
+    if (bits > 0 && gap <= Of(a) + Of(b)) decided = false;
+    return orEqual ? a <= b : a < b;
+  }
+};
+
 // The texts a number may show: rounded away from zero and, for a tie, also
-// toward it.
-std::vector<std::string> Choices(Rounded r, bool withSign, int width) {
+// toward it; and those of the values `margin` either side of it.
+std::vector<std::string> Choices(Fraction value, Fraction margin, bool withSign, int width, Doubt& doubt) {
+  const Rounded r = ToHundredths(value);
   std::vector<std::string> texts{NumberText(r, withSign, width)};
   if (r.halfway) texts.push_back(NumberText({r.hundredths - 1, r.negative, false}, withSign, width));
+  if (margin.num == 0) return texts;
+  if (Fraction{1, 200} <= margin) doubt.decided = false;
+  for (const Fraction edge : {value - margin, value + margin}) {
+    const std::string text = NumberText(ToHundredths(edge), withSign, width);
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+  }
   return texts;
 }
 
@@ -219,6 +246,12 @@ long long Hundredths(std::string_view decimal) {
 }
 
 std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode) {
+  bool decided = true;
+  return ExactResultLines(request, mode, 0, decided);
+}
+
+std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode, int bits, bool& decided) {
+  Doubt doubt{bits};
   const Fraction R = DecimalFraction(request.R);
   const Fraction hundred = Whole(100);
   const Fraction T = DecimalFraction(request.T);
@@ -230,36 +263,62 @@ std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode
 
   auto combine = [parallel](Fraction a, Fraction b) { return parallel ? a * b / (a + b) : a + b; };
   auto deviation = [&](Fraction value) { return hundred * (value / R - Whole(1)); };
+  auto deviationChoices = [&](Fraction value) {
+    const Fraction d = deviation(value);
+    return Choices(d, doubt.Of(d, 100), true, 6, doubt);
+  };
 
   std::vector<ExactLine> lines;
   for (int e1 = -1; e1 <= 6; ++e1) {
     for (int i1 = 1; i1 <= 15; ++i1) {
       const Fraction A = Ohms(e1, i1);
-      const bool firstFits = parallel ? (RL < A && A < Whole(2) * RH) : (RL / Whole(2) < A && A < RL);
+      const bool firstFits = parallel ? (doubt.Less(RL, A, false) && doubt.Less(A, Whole(2) * RH, false))
+                                      : (doubt.Less(RL / Whole(2), A, false) && doubt.Less(A, RL, false));
       if (!firstFits) continue;
       for (int e2 = -1; e2 <= 6; ++e2) {
         for (int i2 = 1; i2 <= 15; ++i2) {
           const Fraction B = Ohms(e2, i2);
-          const bool secondFits = parallel ? R < B : B < R;
+          const bool secondFits = parallel ? doubt.Less(R, B, false) : doubt.Less(B, R, false);
           if (!secondFits) continue;
           const Fraction nom = combine(A, B);
-          if (!(RL <= nom && nom <= RH)) continue;
+          if (!(doubt.Less(RL, nom, true) && doubt.Less(nom, RH, true))) continue;
           const Fraction min = combine(A * (hundred - T1) / hundred, B * (hundred - T2) / hundred);
           const Fraction max = combine(A * (hundred + T1) / hundred, B * (hundred + T2) / hundred);
           lines.push_back({Combinations(
               {{ResistorText(e1, i1) + (parallel ? "   //   " : "    +   ") + ResistorText(e2, i2) + "          "},
-               Choices(ToHundredths(nom), false, 11),
+               Choices(nom, doubt.Of(nom), false, 11, doubt),
                {" Ω           "},
-               Choices(ToHundredths(deviation(min)), true, 6),
+               deviationChoices(min),
                {"  "},
-               Choices(ToHundredths(deviation(nom)), true, 6),
+               deviationChoices(nom),
                {"  "},
-               Choices(ToHundredths(deviation(max)), true, 6)})});
+               deviationChoices(max)})});
         }
       }
     }
   }
+  decided = doubt.decided;
   return lines;
+}
+
+ExactLine ExactWindowRow(const DecimalRequest& request, int bits, bool& decided) {
+  Doubt doubt{bits};
+  const Fraction R = DecimalFraction(request.R);
+  const Fraction hundred = Whole(100);
+  const Fraction T = DecimalFraction(request.T);
+  const Fraction RL = R * (hundred - T) / hundred;
+  const Fraction RH = R * (hundred + T) / hundred;
+  ExactLine row{Combinations({{"Required Ω = "},
+                              Choices(R, doubt.Of(R), false, 11, doubt),
+                              {" Ω ; "},
+                              Choices(T, doubt.Of(T), false, 5, doubt),
+                              {" %   (From  "},
+                              Choices(RL, doubt.Of(RL), false, 11, doubt),
+                              {" Ω  to  "},
+                              Choices(RH, doubt.Of(RH), false, 11, doubt),
+                              {" Ω)"}})};
+  decided = doubt.decided;
+  return row;
 }
 
 }  // namespace pairohm::testing_support

@@ -33,6 +33,17 @@ struct ExactLine {
 // The lines in the order the loops find them.
 std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode);
 
+// The same where the program's singles may move every value by up to 2^-bits
+// of its size (a deviation by 2^-bits of 100 plus its size): a number that
+// near a rounding boundary admits the texts on either side of it. A
+// pre-filter or window comparison that near its tie could go either way,
+// which no list of lines shows: `decided` is then false, as it is for a
+// number whose doubt spans a whole hundredth.
+std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode, int bits, bool& decided);
+
+// Row 2 of a result page, "Required Ω = ... Ω)", with the same doubt.
+ExactLine ExactWindowRow(const DecimalRequest& request, int bits, bool& decided);
+
 // A decimal text with at most two decimals, times 100.
 long long Hundredths(std::string_view decimal);
 
