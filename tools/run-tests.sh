@@ -9,6 +9,7 @@
 #   aarch64   cross build for 64-bit ARM, unit tests under qemu
 #   armhf     cross build for 32-bit ARM, unit tests under qemu
 #   fuzz      a short run of each fuzz target (clang, libFuzzer)
+#   web       the page (Emscripten) in headless Chromium against the native screens
 #
 #   tools/run-tests.sh              all of them
 #   tools/run-tests.sh normal lint  just those
@@ -20,7 +21,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(normal address thread clang lint aarch64 armhf fuzz)
+all_stages=(normal address thread clang lint aarch64 armhf fuzz web)
 default_stages=("${all_stages[@]}")
 stages=("${@:-${default_stages[@]}}")
 for stage in "${stages[@]}"; do
@@ -56,6 +57,11 @@ fi
 if wants armhf; then
   command -v arm-linux-gnueabihf-g++ >/dev/null || need+=(g++-arm-linux-gnueabihf)
   command -v qemu-arm >/dev/null || need+=(qemu-user)
+fi
+if wants web; then
+  command -v emcc >/dev/null || need+=(emscripten)
+  command -v chromium >/dev/null || need+=(chromium)
+  command -v npm >/dev/null || need+=(npm)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
@@ -204,6 +210,52 @@ stage_fuzz() {
   report fuzz "${#targets[@]} targets, ${seconds} s each, no failure" $((SECONDS - start))
 }
 
+# The page: built with Emscripten, then driven in headless Chromium with real
+# key events, each screen compared with the same keys on the native virtual
+# terminal (tests/web). puppeteer-core comes from npm at the version of the
+# lock file; the browser is the Chromium on the PATH, nothing is downloaded
+# for it. The README's pictures are taken too, into the build folder.
+stage_web() {
+  local start=$SECONDS dir=build-test-web log=build-test-web.log
+  # emcc runs its tools with the node on the PATH; they need Debian's modules.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  mkdir -p "$dir"
+  if ! { cmake -S . -B "$dir/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_WERROR=ON \
+    -DPAIROHM_BENCHMARKS=OFF && cmake --build "$dir/native" -j "$jobs" --target pairohm_screen_steps &&
+    emcmake cmake -S . -B "$dir/page" -G Ninja -DPAIROHM_WERROR=ON && cmake --build "$dir/page" -j "$jobs"; } \
+    >"$log" 2>&1; then
+    fail_with web "$log"
+  fi
+  if [ ! -f tests/web/node_modules/.package-lock.json ] ||
+    [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
+    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund) >"$log" 2>&1 || fail_with web "$log"
+  fi
+  local status=0
+  node tests/web/web_test.mjs "$dir/page/pairohm.html" "$dir/native/tests/web/pairohm_screen_steps" >"$log" 2>&1 ||
+    status=$?
+  local summary passed failed
+  summary=$(grep -o 'web tests: [0-9]* passed, [0-9]* failed' "$log" || true)
+  passed=$(sed -n 's/web tests: \([0-9]*\) passed.*/\1/p' <<<"$summary")
+  failed=$(sed -n 's/.* \([0-9]*\) failed/\1/p' <<<"$summary")
+  passed=${passed:-0} failed=${failed:-0}
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + failed))
+  if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$passed" -eq 0 ]; then
+    echo "--- web: $failed failed; the output:"
+    cat "$log"
+    echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped (stopped after web)"
+    exit 1
+  fi
+  # The README's pictures, taken again: told when they no longer match the
+  # page (fonts and Chromium versions change pixels too, so it is no failure).
+  node tests/web/screenshots.mjs "$dir/page/pairohm.html" "$dir/pictures" >"$log" 2>&1 || fail_with web "$log"
+  local pictures="pictures current"
+  for picture in "$dir"/pictures/*.png; do
+    cmp -s "$picture" "doc/web/$(basename "$picture")" || pictures="pictures differ from doc/web"
+  done
+  report web "$passed passed, $failed failed, $pictures" $((SECONDS - start))
+}
+
 for stage in "${stages[@]}"; do
   case $stage in
     normal) stage_build_and_test normal -DPAIROHM_WERROR=ON ;;
@@ -213,6 +265,7 @@ for stage in "${stages[@]}"; do
     lint) stage_lint ;;
     aarch64 | armhf) stage_cross "$stage" ;;
     fuzz) stage_fuzz ;;
+    web) stage_web ;;
   esac
 done
 

@@ -384,11 +384,9 @@ bool operator<(Extended a, Extended b) {
   return a.IsNegative() ? !magnitudeBelow && !magnitudeEqual : magnitudeBelow;
 }
 
-Extended::operator double() const {
-  return std::bit_cast<double>(RoundToBinary<std::uint64_t, 53, -1022, 1023>(*this));
-}
+Extended::operator double() const { return BitCast<double>(RoundToBinary<std::uint64_t, 53, -1022, 1023>(*this)); }
 
-Single Store(Extended value) { return std::bit_cast<Single>(RoundToBinary<std::uint32_t, 24, -126, 127>(value)); }
+Single Store(Extended value) { return BitCast<Single>(RoundToBinary<std::uint32_t, 24, -126, 127>(value)); }
 
 bool IsWhole(Extended x) {
   switch (KindOf(x)) {

@@ -31,6 +31,17 @@
 
 namespace pairohm {
 
+// std::bit_cast where the standard library has it, else the compiler's own
+// builtin (the library of the browser build lacks the name).
+template <class To, class From>
+constexpr To BitCast(const From& from) noexcept {
+#if defined(__cpp_lib_bit_cast)
+  return std::bit_cast<To>(from);
+#else
+  return __builtin_bit_cast(To, from);
+#endif
+}
+
 using Single = float;
 
 static_assert(std::numeric_limits<Single>::is_iec559 && std::numeric_limits<Single>::digits == 24,
@@ -71,11 +82,11 @@ class Extended {
     }
   }
   constexpr Extended(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = BitCast<std::uint32_t>(value);
     *this = FromBinary(bits >> 31 != 0, static_cast<int>(bits >> 23 & 0xFF), bits & 0x7FFFFF, 23, 127);
   }
   constexpr Extended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     *this = FromBinary(bits >> 63 != 0, static_cast<int>(bits >> 52 & 0x7FF), bits & 0xFFFFFFFFFFFFF, 52, 1023);
   }
 

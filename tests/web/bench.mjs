@@ -1,0 +1,103 @@
+// The page's figures, measured in headless Chromium (a benchmark, not a
+// test: it reports, it does not judge):
+//
+//   - the size of the page;
+//   - the time from opening the page to the title screen painted;
+//   - a key's change painted: from the key going down to the frame that
+//     shows it, against the browser's frame interval;
+//   - a whole request (four values, both passes, back to the about screen),
+//     typed at once, in the page against the same request native on the
+//     virtual terminal (pairohm_screen_steps --time), as a ratio.
+//
+//   node bench.mjs PAGE SCREEN_STEPS
+import fs from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {openBrowser, openPage, pressStep} from './browser.mjs';
+
+const [pageFile, screenSteps] = process.argv.slice(2);
+if (!pageFile || !screenSteps) {
+  console.error('usage: node bench.mjs PAGE SCREEN_STEPS');
+  process.exit(2);
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+const markTime = (tab, name) => tab.evaluate((n) => performance.getEntriesByName(n).at(-1)?.startTime ?? null, name);
+
+const {browser, close} = await openBrowser();
+try {
+  const bytes = fs.statSync(pageFile).size;
+  console.log(`page size                 ${(bytes / 1024).toFixed(0)} KiB (${bytes} bytes), one file`);
+
+  // Opening: from the start of navigation to the title screen's paint.
+  const openings = [];
+  for (let i = 0; i < 10; ++i) {
+    const opened = await openPage(browser, pageFile);
+    openings.push(await markTime(opened.tab, 'pairohm-first-screen'));
+    await opened.close();
+  }
+  console.log(`open -> title painted     ${median(openings).toFixed(1)} ms (median of ${openings.length}; ` +
+              `slowest ${Math.max(...openings).toFixed(1)} ms)`);
+
+  // Key -> paint at a value prompt: a digit typed, then erased, and so on.
+  const {tab, close: closePage} = await openPage(browser, pageFile);
+  await pressStep(tab, 'Space');
+  await pressStep(tab, 'Space');
+  const frame = await tab.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const step = (t) => {
+      times.push(t);
+      if (times.length < 31) requestAnimationFrame(step);
+      else resolve((times[30] - times[0]) / 30);
+    };
+    requestAnimationFrame(step);
+  }));
+  const keyToPaint = [];
+  for (let i = 0; i < 40; ++i) {
+    await tab.keyboard.press(i % 2 ? 'Backspace' : '7');
+    await tab.waitForFunction((k) => (performance.getEntriesByName('pairohm-paint').at(-1)?.startTime ?? 0) >
+                                     (performance.getEntriesByName('pairohm-key').at(-1)?.startTime ?? 0) &&
+                                     window.pairohm.cells()[9 * 80 + 29][0] === (k ? ' ' : '7'),
+                             {polling: 'raf'}, i % 2);
+    keyToPaint.push(await markTime(tab, 'pairohm-paint') - await markTime(tab, 'pairohm-key'));
+  }
+  console.log(`key -> painted            ${median(keyToPaint).toFixed(1)} ms (median of ${keyToPaint.length}; ` +
+              `slowest ${Math.max(...keyToPaint).toFixed(1)} ms; a frame every ${frame.toFixed(1)} ms)`);
+
+  // A whole request at once, from the paste to the program waiting again at
+  // the about screen. The first run warms the page up and is not counted.
+  const request = '134\n1\n1\n1\n  ';
+  const runs = [];
+  for (let i = 0; i < 21; ++i) {
+    const text = i === 0 ? request : ` ${request}`;
+    // Each request queues three tones; they are heard out first, so that the
+    // queue of 32 never makes the program wait for room.
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    await tab.evaluate((t) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', t);
+      document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+    }, text);
+    await tab.waitForFunction(() => (performance.getEntriesByName('pairohm-idle').at(-1)?.startTime ?? 0) >=
+                                    (performance.getEntriesByName('pairohm-key').at(-1)?.startTime ?? 0) &&
+                                    window.pairohm.cells()[0][0] === 'A');
+    if (i > 0) runs.push(await markTime(tab, 'pairohm-idle') - await markTime(tab, 'pairohm-key'));
+  }
+  await closePage();
+  const web = median(runs);
+
+  // Native: the same keys on the virtual terminal, less the way to the
+  // first prompt, which both sides share.
+  const nativeMs = (script, times) => Number(execFileSync(screenSteps, ['--time', String(times)],
+                                                        {input: script, encoding: 'utf8'}));
+  const cycles = 20;
+  const requestKeys = '134 Enter 1 Enter 1 Enter 1 Enter Space Space';
+  const withRequests = 'Space\nSpace\n' + `${requestKeys}\n` + `Space ${requestKeys}\n`.repeat(cycles - 1);
+  const native = (nativeMs(withRequests, 20) - nativeMs('Space\nSpace\n', 20)) / cycles;
+  console.log(`whole request             page ${web.toFixed(2)} ms, native ${native.toFixed(3)} ms: ` +
+              `${(web / native).toFixed(1)} x native`);
+} finally {
+  await close();
+}
