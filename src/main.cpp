@@ -26,6 +26,12 @@ constexpr char kTooBig[] = "Program too big\n";
 constexpr char kDumbTerminal[] =
     "pairohm: this terminal (TERM=dumb) cannot move the cursor or show colours, which the program needs\n";
 
+// The terminal itself is asked: a UTF-8 locale for the program alone does
+// not make the terminal show UTF-8.
+constexpr char kNotUtf8[] =
+    "pairohm: this terminal does not show UTF-8, which the program's screens need: start the terminal in "
+    "UTF-8 mode (for example under a UTF-8 locale such as LANG=C.UTF-8)\n";
+
 void Say(int fd, const char* text, std::size_t length) { (void)!write(fd, text, length); }
 
 // Start-up could not get its memory: the terminal (if it was taken) goes
@@ -58,6 +64,10 @@ int main(int argc, char* argv[]) {
   } catch (const std::bad_alloc&) {
     TooBig(terminal);
     return 0;
+  } catch (const pairohm::TerminalNotUtf8&) {
+    pairohm::ConsoleStop();
+    Say(STDERR_FILENO, kNotUtf8, sizeof kNotUtf8 - 1);
+    return 1;
   } catch (const std::system_error& error) {
     // A thread that cannot be started is short of memory for its stack.
     if (error.code() == std::errc::resource_unavailable_try_again) {

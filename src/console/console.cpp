@@ -1,16 +1,26 @@
 #include "console/console.h"
 
+#include <chrono>
 #include <string>
 
 namespace pairohm {
 
 namespace {
 
+// How long the screen may go unshown while keys keep coming: a frame.
+constexpr std::chrono::milliseconds kFrame{20};
+
 struct ConsoleState {
   Platform* platform = nullptr;
   CellScreen screen;
   bool cursorVisible = false;
+  std::chrono::steady_clock::time_point lastPresent{};
 };
+
+void Present(ConsoleState& s) {
+  s.platform->Present(s.screen, s.cursorVisible);
+  s.lastPresent = std::chrono::steady_clock::now();
+}
 
 ConsoleState& State() {
   static ConsoleState state;
@@ -33,7 +43,7 @@ void AttachPlatform(Platform* platform, const CellScreen& initial) {
 void PresentWithoutCursor() {
   ConsoleState& s = State();
   s.cursorVisible = false;
-  s.platform->Present(s.screen, false);
+  Present(s);
 }
 
 }  // namespace detail
@@ -42,15 +52,17 @@ CellScreen& ConsoleScreen() { return State().screen; }
 
 Platform& ConsolePlatform() { return *State().platform; }
 
-void Flush() {
+void Flush() { Present(State()); }
+
+void FlushWhenDue() {
   ConsoleState& s = State();
-  s.platform->Present(s.screen, s.cursorVisible);
+  if (std::chrono::steady_clock::now() - s.lastPresent >= kFrame) Present(s);
 }
 
 void ShowCursor(bool visible) {
   ConsoleState& s = State();
   s.cursorVisible = visible;
-  s.platform->Present(s.screen, s.cursorVisible);
+  Present(s);
 }
 
 void FatalError(int code, CodePlace where) {

@@ -44,6 +44,10 @@ Platform& ConsolePlatform();
 
 // Shows the screen on the platform now.
 void Flush();
+// Shows the screen if it has not been shown for a frame (20 ms): where keys
+// are taken without a wait while they keep coming, so that a steady stream
+// of them does not keep the screen from the terminal.
+void FlushWhenDue();
 // The visible cursor: shown only while a number is being typed.
 void ShowCursor(bool visible);
 

@@ -190,7 +190,10 @@ void ApplyBreakRequest() {
 }
 
 void WaitForKeyOrEvent() {
-  if (KeyWaiting() || detail::eventFlag.load(std::memory_order_relaxed)) return;
+  if (KeyWaiting() || detail::eventFlag.load(std::memory_order_relaxed)) {
+    FlushWhenDue();
+    return;
+  }
   Flush();
   ConsolePlatform().WaitForInput();
 }
@@ -198,7 +201,10 @@ void WaitForKeyOrEvent() {
 void WaitForKey() {
   for (;;) {
     ApplyBreakRequest();
-    if (KeyWaiting()) return;
+    if (KeyWaiting()) {
+      FlushWhenDue();
+      return;
+    }
     Flush();
     ConsolePlatform().WaitForInput();
   }

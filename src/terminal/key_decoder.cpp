@@ -203,7 +203,8 @@ constexpr Utf8Lead kUtf8Leads[] = {
 
 // What the front of the held bytes is.
 struct Unit {
-  enum Kind { kKey, kDropped, kIncomplete, kOverlong } kind;
+  // kOverlong and kString begin a run of bytes skipped as they come.
+  enum Kind { kKey, kDropped, kIncomplete, kOverlong, kString } kind;
   std::size_t length = 0;  // the bytes it takes; none while incomplete
   KeyValue key{};
 };
@@ -369,9 +370,17 @@ KeyValue WithAlt(const KeyValue& key) {
   return key;
 }
 
+// The introducers of the control strings a terminal may send (OSC, DCS, APC,
+// PM, SOS): a reply to a query, or another program's output echoed back.
+// Their payload is never typed.
+constexpr std::string_view kStringIntroducers = "]P_^X";
+constexpr char kBell = '\a';
+constexpr char kStringTerminator = '\\';  // after ESC: ST
+
 Unit DecodeEscape(std::string_view bytes) {
   if (bytes.size() < 2) return {Unit::kIncomplete};
   if (bytes[1] == '[' || bytes[1] == 'O') return DecodeSequence(bytes, 1, 0);
+  if (kStringIntroducers.find(bytes[1]) != std::string_view::npos) return {Unit::kString, 2};
   if (bytes[1] == kEsc) {
     // "ESC ESC [ ..." is Alt with a key (rxvt's Alt+F10); before anything
     // else the first ESC is the ESC key alone and the second is read afresh.
@@ -397,33 +406,73 @@ bool OnlyEscapes(std::string_view bytes) {
 
 }  // namespace
 
+// A control string's bytes from `at` on, up to its terminator: BEL, or ESC
+// and backslash (ST). Any other ESC ends the string too and is read afresh,
+// as the start of what follows. Returns where the skipping stopped; an ESC
+// at the end of the bytes stays, since it may be the start of ST.
+std::size_t KeyDecoder::SkipString(std::string_view pending, std::size_t at) {
+  while (at < pending.size()) {
+    const char c = pending[at];
+    if (c == kBell) {
+      skipping_ = Skipping::kNothing;
+      return at + 1;
+    }
+    if (c == kEsc) {
+      if (at + 1 == pending.size()) return at;
+      skipping_ = Skipping::kNothing;
+      return pending[at + 1] == kStringTerminator ? at + 2 : at;
+    }
+    ++at;
+  }
+  return at;
+}
+
+// The parameter bytes of an over-long sequence from `at` on, and its final
+// byte. Returns where the skipping stopped.
+std::size_t KeyDecoder::SkipParameters(std::string_view pending, std::size_t at) {
+  while (at < pending.size()) {
+    const char c = pending[at];
+    if (!IsParameterByte(c)) {
+      skipping_ = Skipping::kNothing;
+      return IsFinalByte('[', c) ? at + 1 : at;
+    }
+    ++at;
+  }
+  return at;
+}
+
 void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now, std::vector<KeyValue>& keys) {
   Expire(now, keys);  // what outlived its deadline is settled before newer bytes
-  const bool heldNothing = held_.empty() && !skippingSequence_;
+  // When the unit at the front began: one held from before keeps its time;
+  // anything after it began in these bytes.
+  Clock::time_point frontSince = held_.empty() && skipping_ == Skipping::kNothing ? now : heldSince_;
   held_.append(bytes);
   const std::string_view pending = held_;
   std::size_t taken = 0;
   for (;;) {
-    while (skippingSequence_ && taken < pending.size()) {
-      const char c = pending[taken];
-      if (IsParameterByte(c)) {
-        ++taken;
-        continue;
-      }
-      skippingSequence_ = false;
-      if (IsFinalByte('[', c)) ++taken;
+    if (skipping_ == Skipping::kString) {
+      taken = SkipString(pending, taken);
+      if (skipping_ == Skipping::kString) break;  // all skipped, or an ESC that may be ST held
+      frontSince = now;
+    }
+    if (skipping_ == Skipping::kParameters) {
+      taken = SkipParameters(pending, taken);
+      if (skipping_ == Skipping::kParameters) break;
+      frontSince = now;
     }
     if (taken == pending.size()) break;
     const Unit unit = DecodeUnit(pending.substr(taken));
     if (unit.kind == Unit::kIncomplete) break;
     if (unit.kind == Unit::kKey) keys.push_back(unit.key);
-    if (unit.kind == Unit::kOverlong) skippingSequence_ = true;
+    // An over-long sequence is skipped for as long as it could be one begun
+    // at its ESC; a string for as long as its bytes keep coming.
+    if (unit.kind == Unit::kOverlong) skipping_ = Skipping::kParameters;
+    if (unit.kind == Unit::kString) skipping_ = Skipping::kString;
     taken += unit.length;
+    if (unit.kind != Unit::kOverlong) frontSince = now;
   }
   held_.erase(0, taken);
-  // Whatever is held now began in these bytes, unless nothing was taken
-  // from the unit already held.
-  if (heldNothing || taken > 0) heldSince_ = now;
+  heldSince_ = skipping_ == Skipping::kString ? now : frontSince;
 }
 
 KeyDecoder::KeyDecoder(std::chrono::milliseconds escTimeout)
@@ -441,8 +490,16 @@ std::chrono::milliseconds KeyDecoder::EscTimeoutFrom(const char* escDelay) {
 }
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
-  if (held_.empty() && !skippingSequence_) return std::nullopt;
-  if (!skippingSequence_ && OnlyEscapes(held_)) return heldSince_ + escTimeout_;
+  switch (skipping_) {
+    case Skipping::kString:
+      return heldSince_ + escTimeout_;
+    case Skipping::kParameters:
+      return heldSince_ + sequenceTimeout_;
+    case Skipping::kNothing:
+      break;
+  }
+  if (held_.empty()) return std::nullopt;
+  if (OnlyEscapes(held_)) return heldSince_ + escTimeout_;
   return heldSince_ + sequenceTimeout_;
 }
 
@@ -450,10 +507,10 @@ void KeyDecoder::Expire(Clock::time_point now, std::vector<KeyValue>& keys) {
   const auto deadline = Deadline();
   if (!deadline || now < *deadline) return;
   // ESC presses with nothing after them are ESC keys; any other unit cut
-  // off is swallowed whole.
-  if (!skippingSequence_ && OnlyEscapes(held_)) keys.insert(keys.end(), held_.size(), CharKey(kEsc));
+  // off, and whatever a skipped run still holds, is swallowed whole.
+  if (skipping_ == Skipping::kNothing && OnlyEscapes(held_)) keys.insert(keys.end(), held_.size(), CharKey(kEsc));
   held_.clear();
-  skippingSequence_ = false;
+  skipping_ = Skipping::kNothing;
 }
 
 }  // namespace pairohm

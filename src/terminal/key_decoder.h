@@ -5,8 +5,10 @@
 // complete or its deadline passes (a lone ESC is the ESC key after its
 // timeout, 50 ms unless the user asks otherwise; a begun "ESC [" or "ESC O"
 // sequence gets several hundred ms, so that one split over a slow link is not
-// misread). An unknown or cut-off sequence is swallowed whole, never
-// delivered as stray characters.
+// misread, counted from its ESC however its bytes trickle in). An unknown or
+// cut-off sequence is swallowed whole, never delivered as stray characters;
+// so is a control string (OSC, DCS, APC, PM, SOS) up to its terminator, or,
+// unterminated, until no byte of it has come for the ESC timeout.
 #pragma once
 
 #include <chrono>
@@ -49,13 +51,22 @@ class KeyDecoder {
  private:
   std::chrono::milliseconds escTimeout_;
   std::chrono::milliseconds sequenceTimeout_;
+  // What is being dropped as it comes: the parameters of an over-long
+  // sequence, up to its final byte, or a control string, up to its
+  // terminator.
+  enum class Skipping : unsigned char { kNothing, kParameters, kString };
+
+  std::size_t SkipString(std::string_view pending, std::size_t at);
+  std::size_t SkipParameters(std::string_view pending, std::size_t at);
+
   // The front of a key not yet complete: an ESC, a begun sequence or a
-  // multibyte character. Never more than one such unit, so it stays short.
+  // multibyte character (while a string is skipped, an ESC that may begin
+  // its terminator). Never more than one such unit, so it stays short.
   std::string held_;
-  // When the unit held began; while skipping, when the last byte was skipped.
+  // When the unit held, or the over-long sequence skipped, began; while a
+  // string is skipped, when its last byte came.
   Clock::time_point heldSince_{};
-  // An over-long sequence is being dropped up to its final byte.
-  bool skippingSequence_ = false;
+  Skipping skipping_ = Skipping::kNothing;
 };
 
 }  // namespace pairohm

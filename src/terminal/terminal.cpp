@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction and sigset_t are POSIX, not in <csignal>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,11 +25,15 @@
 
 #include "console/keyboard.h"
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_io.h"
 #include "terminal/terminal_render.h"
+#include "terminal/terminfo.h"
 
 namespace pairohm {
 
 namespace {
+
+// --- The modes and the signals ----------------------------------------------
 
 // Written once when the terminal is taken over, and again after a resume.
 constexpr std::string_view kEnterModes =
@@ -47,10 +49,12 @@ constexpr std::string_view kLeaveModes =
     "\x1b[?7h"
     "\x1b[?25h";
 
-// The smallest terminal that shows everything: the program's screens leave
-// the 25th row unused, so 24 rows are enough.
-constexpr int kNeededRows = CellScreen::kRows - 1;
-constexpr int kNeededColumns = CellScreen::kColumns;
+// rxvt draws its text cursor in its foreground colour, black by default,
+// which cannot be seen on the program's black screen: while the program runs
+// the cursor is the screen's light grey, and the user's colour comes back
+// at every end and every suspend.
+constexpr std::string_view kLightGreyCursor = "\x1b]12;rgb:aa/aa/aa\a";
+constexpr std::string_view kUsersCursorColour = "\x1b]112\a";
 
 // How often a program given back to the shell looks whether it has been
 // brought to the foreground again without being told by SIGCONT.
@@ -80,164 +84,7 @@ extern "C" void NoteSignal(int signo) {
   errno = savedErrno;
 }
 
-[[noreturn]] void ThrowSystemError(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
-
-// Writes everything, whatever the terminal takes per call. A terminal that
-// is gone (EIO after a hang-up) gets nothing more.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd writable{fd, POLLOUT, 0};  // someone made the terminal non-blocking
-      poll(&writable, 1, -1);
-    } else if (!(n < 0 && errno == EINTR)) {
-      return;
-    }
-  }
-}
-
-// The keyboard modes of the run, from the modes found at the start.
-termios RawModeOf(termios t) {
-  // Keys one by one as they are typed, not whole lines, and not echoed: the
-  // program draws every character itself.
-  t.c_lflag &= ~(ICANON | ECHO);
-  // Ctrl+V and Ctrl+O arrive as keys, not as literal-next and discard.
-  t.c_lflag &= ~IEXTEN;
-  // ISIG stays on: the line discipline turns Ctrl+C into SIGINT, the break
-  // key (so Ctrl+C and kill -INT are one path), Ctrl+Z into SIGTSTP and
-  // Ctrl+\ into SIGQUIT, each of which the reader handles below.
-  // Ctrl+S and Ctrl+Q are keys, not flow control that would freeze output.
-  t.c_iflag &= ~IXON;
-  // Enter arrives as CR 13, the PC's Enter, and no CR or LF is translated.
-  t.c_iflag &= ~(ICRNL | INLCR | IGNCR);
-  // All eight bits of every byte, for UTF-8 characters.
-  t.c_iflag &= ~ISTRIP;
-  // A read returns as soon as one byte is there; the reader polls first, so
-  // it never waits inside read. The output modes stay as they are: the
-  // program writes no newline or tab for them to translate.
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  return t;
-}
-
-std::pair<int, int> TerminalSize(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) < 0) return {0, 0};  // unknown: taken as 80x25
-  return {size.ws_row, size.ws_col};
-}
-
-int PollTimeout(std::optional<KeyDecoder::Clock::time_point> deadline) {
-  if (!deadline) return -1;
-  const auto left = *deadline - KeyDecoder::Clock::now();
-  if (left <= KeyDecoder::Clock::duration::zero()) return 0;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-}
-
-bool TooSmall(std::pair<int, int> size) {
-  const auto [rows, columns] = size;
-  if (rows <= 0 || columns <= 0) return false;  // unknown: taken as 80x25
-  return rows < kNeededRows || columns < kNeededColumns;
-}
-
-// F10 with or without Shift, Ctrl or Alt.
-bool IsF10(const KeyValue& key) {
-  if (key.size() != 2 || key[0] != '\0') return false;
-  const int code = static_cast<unsigned char>(key[1]);
-  return code == scan::kF1 + 9 || code == scan::kShiftF1 + 9 || code == scan::kCtrlF1 + 9 || code == scan::kAltF1 + 9;
-}
-
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-// While alive, SIGTTOU is blocked on the calling thread. A process in the
-// background (a shell has taken the terminal before the program gave it back)
-// may then still set the modes and write, instead of being stopped in the
-// middle of giving the terminal back.
-class TtouBlocked {
- public:
-  TtouBlocked() {
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    pthread_sigmask(SIG_BLOCK, &ttou, &previous_);
-  }
-  ~TtouBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  TtouBlocked(const TtouBlocked&) = delete;
-  TtouBlocked& operator=(const TtouBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-// The parent of a process other than this one, from /proc; 0 when unknown.
-pid_t ParentOf(pid_t pid) {
-  if (pid == getpid()) return getppid();
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char stat[512];
-  const ssize_t n = read(fd, stat, sizeof stat - 1);
-  close(fd);
-  if (n <= 0) return 0;
-  const std::string_view text(stat, static_cast<std::size_t>(n));
-  // "pid (name) state ppid ...": the name may hold anything, even ")".
-  const std::size_t nameEnd = text.rfind(')');
-  if (nameEnd == std::string_view::npos || nameEnd + 4 >= text.size()) return 0;
-  pid_t parent = 0;
-  std::from_chars(text.data() + nameEnd + 4, text.data() + text.size(), parent);
-  return parent;
-}
-
-// Whether a stopped program could be continued by a shell: the kernel's rule
-// for orphaned process groups. A group is not orphaned while one of its
-// members has a parent in another group of the same session; that parent
-// is the job-control shell. The program's own line of parents is followed
-// up through its group (a shell script that started it is in the group).
-// Started as a terminal's own command, or below a shell without job control
-// that is itself such a command, there is nobody to type fg.
-bool CanBeContinued() {
-  const pid_t group = getpgrp();
-  const pid_t session = getsid(0);
-  pid_t pid = getpid();
-  for (int depth = 0; depth < 64; ++depth) {
-    const pid_t parent = ParentOf(pid);
-    if (parent <= 0) return true;  // cannot tell: let the kernel decide
-    const pid_t parentGroup = getpgid(parent);
-    if (parentGroup < 0) return true;
-    if (parentGroup != group) return getsid(parent) == session;
-    pid = parent;
-  }
-  return true;
-}
-
-// What a terminal too small for the screen shows instead: the size it is and
-// the size needed, each line centred in the terminal. A terminal too small
-// even for that gets the two sizes alone.
-std::string TooSmallNotice(int rows, int columns) {
-  const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
-  const std::string needed = std::to_string(kNeededColumns) + " x " + std::to_string(kNeededRows);
-  std::vector<std::string> lines = {
-      "This terminal is " + size + ".",
-      "PAIROHM needs at least " + needed + ".",
-      "Please enlarge it to go on.",
-  };
-  if (rows < 3 || columns < static_cast<int>(lines[1].size())) lines = {size, "needs " + needed};
-  const int count = static_cast<int>(lines.size());
-  std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";  // the terminal's own colours, cursor hidden, all blank
-  const int top = rows > count ? (rows - count) / 2 + 1 : 1;
-  for (int i = 0; i < count && top + i <= rows; ++i) {
-    std::string& line = lines[static_cast<std::size_t>(i)];
-    if (static_cast<int>(line.size()) > columns) line.resize(static_cast<std::size_t>(columns));
-    const int left = (columns - static_cast<int>(line.size())) / 2 + 1;
-    out += "\x1b[" + std::to_string(top + i) + ';' + std::to_string(left) + 'H' + line;
-  }
-  return out;
-}
+// --- Test builds' fault hooks -----------------------------------------------
 
 #ifdef PAIROHM_PLANTED_FAULTS
 // Test builds only (the program built as pairohm_planted): F1 plants the fault
@@ -266,8 +113,10 @@ void TakePlantedFault() {}
 
 }  // namespace
 
+// --- The terminal's state, by owner -----------------------------------------
+
 struct Terminal::State {
-  State(int input, int output) : in(input), out(output) {}
+  State(int keyboard, int display) : in(keyboard), out(display), rxvt(IsRxvt(std::getenv("TERM"))) {}
   ~State() { GiveBack(); }
 
   void TakeOver();
@@ -279,9 +128,11 @@ struct Terminal::State {
   void ReadLoop();
   bool TakePipeBytes(bool& reading);
   bool ReadKeys(std::vector<KeyValue>& keys);
+  void TakeTypedAhead(std::vector<KeyValue>& keys);
   void DeliverKeys(const std::vector<KeyValue>& keys) const;
   void HandleSignal(int signo);
   void Resized();
+  void TakeSize();
   void Suspend();
   void Continue();
   void Resume();
@@ -289,47 +140,71 @@ struct Terminal::State {
   void InputGone();
   void LastWayBack() noexcept;
 
+  // --- Set up at the start and taken down at the end (the constructor,
+  // TakeOver, GiveBack); only read in between, by every thread.
   const int in;
   const int out;
-
-  // One writer at a time: the program's flushes, the tone player's bell, and
-  // the reader when it suspends or ends the process.
-  std::mutex outputMutex;
-  termios saved{};  // the modes found at the start, put back exactly
-  bool modesEntered = false;
-  // Suspended: the terminal is the shell's until the program is continued in
-  // the foreground; nothing is written meanwhile.
-  bool givenBack = false;
-  TerminalRenderer renderer;
-  std::string frame;
-  int presentedRow = 0;  // the screen's cursor at the last flush; 0 before it
-  int presentedColumn = 0;
-  bool noticeShown = false;  // the terminal shows the too-small notice, not the screen
-
-  std::atomic<bool> repaint{true};  // the next flush draws everything
-  bool cursorVisible = false;       // the program thread's last flush
-  CellScreen presented;             // the screen of that flush (under the output mutex)
-  bool readingAsked = false;        // the first flush has let the reader read keys
-
+  const bool rxvt;  // the cursor's colour is set while the program runs
   int pipeRead = -1;
   int pipeWrite = -1;
   std::array<struct sigaction, kHandledSignals.size()> previousActions{};
   bool handlersInstalled = false;
   std::terminate_handler previousTerminate = nullptr;
-
-  // The reader's. ESCDELAY sets how long a lone ESC waits, as for ncurses
-  // programs: longer over a slow link.
-  KeyDecoder decoder{KeyDecoder::EscTimeoutFrom(std::getenv("ESCDELAY"))};
-  // The reader's: keys are dropped while the terminal is too small to show
-  // what they would act on, except F10 and, once the break key has been
-  // pressed, the key that lets the break take effect.
-  bool keysHeld = false;
-  bool breakNoted = false;
-  unsigned continuesSeen = 0;  // SIGCONTs already answered by a resume
   std::thread reader;
+
+  // --- Under the output mutex: one writer at a time (the program's flushes,
+  // the tone player's bell, and the reader when it suspends, resumes, or
+  // ends the process), and what those writes leave the terminal showing.
+  std::mutex outputMutex;
+  struct Output {
+    termios saved{};  // the modes found at the start, put back exactly
+    bool modesEntered = false;
+    // Suspended: the terminal is the shell's until the program is continued
+    // in the foreground; nothing is written meanwhile.
+    bool givenBack = false;
+    TerminalRenderer renderer;
+    std::string frame;
+    // The screen of the last flush (written by the program thread only, which
+    // may read it without the lock) and its cursor; row 0 before it.
+    CellScreen presented;
+    int presentedRow = 0;
+    int presentedColumn = 0;
+    bool noticeShown = false;  // the terminal shows the too-small notice, not the screen
+    // The terminal's size, read once when it may have changed (the start, a
+    // resize, a resume) by the thread that learnt of it, for the next flush.
+    std::pair<int, int> size{};
+    // What was typed while the start asked the terminal whether it shows
+    // UTF-8: the reader's first keys.
+    std::string typedAhead;
+    unsigned continuesSeen = 0;  // SIGCONTs already answered by a resume
+  } output;
+
+  // --- Set by the reader or a resume, taken by the program thread's next
+  // flush: everything is drawn again.
+  std::atomic<bool> repaint{true};
+
+  // --- The program thread's.
+  struct Program {
+    bool cursorVisible = false;  // the last flush's
+    bool readingAsked = false;   // the first flush has let the reader read keys
+  } program;
+
+  // --- The reader thread's.
+  struct ReaderState {
+    // ESCDELAY sets how long a lone ESC waits, as for ncurses programs:
+    // longer over a slow link.
+    KeyDecoder decoder{KeyDecoder::EscTimeoutFrom(std::getenv("ESCDELAY"))};
+    // Keys are dropped while the terminal is too small to show what they
+    // would act on, except F10 and, once the break key has been pressed, the
+    // key that lets the break take effect.
+    bool keysHeld = false;
+    bool breakNoted = false;
+  } readerState;
 };
 
 namespace {
+
+// --- The last way back ------------------------------------------------------
 
 // The terminal taken over, for the last way back; null when there is none.
 std::atomic<Terminal::State*> current{nullptr};
@@ -361,6 +236,8 @@ std::atomic<bool> lastWayBackTaken{false};
 
 }  // namespace
 
+// --- Set-up and teardown ----------------------------------------------------
+
 // Everything that can fail for want of memory comes first (the buffer, the
 // pipe, the reader's thread), so that such a failure leaves the terminal as
 // it was. The reader handles signals at once but reads no key before the
@@ -368,9 +245,10 @@ std::atomic<bool> lastWayBackTaken{false};
 // terminal has been taken, so a key read sooner would be lost. Type-ahead
 // waits in the terminal until then.
 void Terminal::State::TakeOver() {
-  frame.reserve(std::size_t{64} * 1024);  // a full repaint of 80x25 glyphs fits many times over
-  if (tcgetattr(in, &saved) < 0) ThrowSystemError("tcgetattr");
-  keysHeld = TooSmall(TerminalSize(out));
+  output.frame.reserve(std::size_t{64} * 1024);  // a full repaint of 80x25 glyphs fits many times over
+  if (tcgetattr(in, &output.saved) < 0) ThrowSystemError("tcgetattr");
+  TakeSize();  // no other thread yet
+  output.renderer.SetBackColourErase(DoesBackColourErase(std::getenv("TERM")));
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0) ThrowSystemError("pipe2");
@@ -391,6 +269,7 @@ void Terminal::State::TakeOver() {
   current.store(this);
   previousTerminate = std::set_terminate(EndByInternalError);
   if (!EnterModes()) ThrowSystemError("tcsetattr");
+  if (!ShowsUtf8(in, out, output.typedAhead)) throw TerminalNotUtf8();
 }
 
 void Terminal::State::GiveBack() {
@@ -401,7 +280,7 @@ void Terminal::State::GiveBack() {
   }
   {
     std::lock_guard lock(outputMutex);
-    if (modesEntered) LeaveModes();
+    if (output.modesEntered) LeaveModes();
     if (current.load() == this) {
       std::set_terminate(previousTerminate);
       current.store(nullptr);
@@ -422,13 +301,13 @@ void Terminal::State::GiveBack() {
 // Taking the terminal is left to job control: started or continued in the
 // background, the program stops here (SIGTTOU) until fg.
 bool Terminal::State::EnterModes() {
-  const termios raw = RawModeOf(saved);
+  const termios raw = RawModeOf(output.saved);
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are kept.
   if (tcsetattr(in, TCSADRAIN, &raw) < 0) return false;
-  modesEntered = true;
-  WriteAll(out, kEnterModes);
-  renderer.Invalidate();
-  noticeShown = false;
+  output.modesEntered = true;
+  WriteAll(out, rxvt ? std::string(kEnterModes).append(kLightGreyCursor) : std::string(kEnterModes));
+  output.renderer.Invalidate();
+  output.noticeShown = false;
   repaint.store(true);
   return true;
 }
@@ -442,19 +321,20 @@ void Terminal::State::LeaveModes() {
   const TtouBlocked ttou;
   const bool foreground = InForeground();
   std::string bye;
-  if (noticeShown && foreground) {
-    renderer.Invalidate();
-    renderer.Render(presented, false, bye);
+  if (output.noticeShown && foreground) {
+    output.renderer.Invalidate();
+    output.renderer.Render(output.presented, false, bye);
   }
-  noticeShown = false;
+  output.noticeShown = false;
   bye += kLeaveModes;
-  if (foreground && presentedRow > 0) {
-    bye += "\x1b[" + std::to_string(presentedRow) + ';' + std::to_string(presentedColumn) + 'H';
-    if (presentedColumn != 1) bye += "\r\n";
+  if (rxvt) bye += kUsersCursorColour;
+  if (foreground && output.presentedRow > 0) {
+    bye += "\x1b[" + std::to_string(output.presentedRow) + ';' + std::to_string(output.presentedColumn) + 'H';
+    if (output.presentedColumn != 1) bye += "\r\n";
   }
   WriteAll(out, bye);
   GiveModesBack();
-  modesEntered = false;
+  output.modesEntered = false;
 }
 
 // The modes found at the start go back, unless the program is in the
@@ -463,9 +343,9 @@ void Terminal::State::LeaveModes() {
 void Terminal::State::GiveModesBack() {
   if (!InForeground()) {
     termios now{};
-    if (tcgetattr(in, &now) < 0 || !SameModes(now, RawModeOf(saved))) return;
+    if (tcgetattr(in, &now) < 0 || !SameModes(now, RawModeOf(output.saved))) return;
   }
-  tcsetattr(in, TCSADRAIN, &saved);
+  tcsetattr(in, TCSADRAIN, &output.saved);
 }
 
 // The last way back, from any thread, perhaps one that holds the output
@@ -476,39 +356,43 @@ void Terminal::State::LastWayBack() noexcept {
   if (lastWayBackTaken.exchange(true)) return;
   bool locked = false;
   for (int i = 0; i < 50 && !(locked = outputMutex.try_lock()); ++i) usleep(2000);
-  if (modesEntered) {
+  if (output.modesEntered) {
     const TtouBlocked ttou;
     // CAN first: it cuts off an escape sequence a frame left half written.
     WriteAll(out, "\x18");
     WriteAll(out, kLeaveModes);
-    if (presentedRow > 0 && InForeground()) {
+    if (rxvt) WriteAll(out, kUsersCursorColour);
+    if (output.presentedRow > 0 && InForeground()) {
       char move[32] = "\x1b[";
-      char* end = std::to_chars(move + 2, move + 14, presentedRow).ptr;
+      char* end = std::to_chars(move + 2, move + 14, output.presentedRow).ptr;
       *end++ = ';';
-      end = std::to_chars(end, end + 12, presentedColumn).ptr;
+      end = std::to_chars(end, end + 12, output.presentedColumn).ptr;
       *end++ = 'H';
       WriteAll(out, std::string_view(move, static_cast<std::size_t>(end - move)));
-      if (presentedColumn != 1) WriteAll(out, "\r\n");
+      if (output.presentedColumn != 1) WriteAll(out, "\r\n");
     }
     GiveModesBack();
-    modesEntered = false;
+    output.modesEntered = false;
   }
   if (locked) outputMutex.unlock();
 }
 
+// --- The reader thread ------------------------------------------------------
+
 void Terminal::State::ReadLoop() {
   std::vector<KeyValue> keys;
   bool reading = false;
+  bool typedAheadTaken = false;
   bool inputOpen = true;
   for (;;) {
     // While suspended the keys are the shell's; the reader looks now and
     // then whether the program is in the foreground again.
     const bool suspended = [this] {
       std::lock_guard lock(outputMutex);
-      return givenBack;
+      return output.givenBack;
     }();
     pollfd fds[2] = {{pipeRead, POLLIN, 0}, {reading && inputOpen && !suspended ? in : -1, POLLIN, 0}};
-    int timeout = PollTimeout(decoder.Deadline());
+    int timeout = PollTimeout(readerState.decoder.Deadline());
     if (suspended && (timeout < 0 || timeout > kForegroundCheckMs)) timeout = kForegroundCheckMs;
     const int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) {
@@ -517,11 +401,15 @@ void Terminal::State::ReadLoop() {
     }
     keys.clear();
     if (ready > 0 && (fds[0].revents & POLLIN) && !TakePipeBytes(reading)) return;
+    if (reading && !typedAheadTaken) {
+      TakeTypedAhead(keys);
+      typedAheadTaken = true;
+    }
     if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadKeys(keys)) {
       inputOpen = false;  // polling a closed input would only spin
     }
-    const auto deadline = decoder.Deadline();
-    if (deadline && KeyDecoder::Clock::now() >= *deadline) decoder.Expire(KeyDecoder::Clock::now(), keys);
+    const auto deadline = readerState.decoder.Deadline();
+    if (deadline && KeyDecoder::Clock::now() >= *deadline) readerState.decoder.Expire(KeyDecoder::Clock::now(), keys);
     DeliverKeys(keys);
     if (suspended && ready == 0) Resume();
   }
@@ -543,13 +431,23 @@ bool Terminal::State::TakePipeBytes(bool& reading) {
   return true;
 }
 
+// The keys typed while the start asked the terminal, ahead of any read.
+void Terminal::State::TakeTypedAhead(std::vector<KeyValue>& keys) {
+  std::string bytes;
+  {
+    std::lock_guard lock(outputMutex);
+    bytes.swap(output.typedAhead);
+  }
+  if (!bytes.empty()) readerState.decoder.Feed(bytes, KeyDecoder::Clock::now(), keys);
+}
+
 // Feeds what the keyboard sent to the decoder. False when the input has
 // gone (end of input or an error), after the program has been told.
 bool Terminal::State::ReadKeys(std::vector<KeyValue>& keys) {
   std::array<char, 4096> buffer;
   const ssize_t n = read(in, buffer.data(), buffer.size());
   if (n > 0) {
-    decoder.Feed({buffer.data(), static_cast<std::size_t>(n)}, KeyDecoder::Clock::now(), keys);
+    readerState.decoder.Feed({buffer.data(), static_cast<std::size_t>(n)}, KeyDecoder::Clock::now(), keys);
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     InputGone();
     return false;
@@ -560,14 +458,16 @@ bool Terminal::State::ReadKeys(std::vector<KeyValue>& keys) {
 void Terminal::State::DeliverKeys(const std::vector<KeyValue>& keys) const {
   for (const KeyValue& key : keys) {
     PlantFault(key);
-    if (!keysHeld || breakNoted || IsF10(key)) NoteKeyPress(key);
+    if (!readerState.keysHeld || readerState.breakNoted || IsF10(key)) NoteKeyPress(key);
   }
 }
+
+// --- Signals, on the reader thread ------------------------------------------
 
 void Terminal::State::HandleSignal(int signo) {
   switch (signo) {
     case SIGINT:
-      breakNoted = true;
+      readerState.breakNoted = true;
       NoteBreakRequest();
       break;
     case SIGWINCH:
@@ -588,19 +488,30 @@ void Terminal::State::HandleSignal(int signo) {
   }
 }
 
+// The terminal's size, read once where it may have changed, with the output
+// mutex held: the reader's key filter takes it now, the next flush draws for
+// it.
+void Terminal::State::TakeSize() {
+  output.size = TerminalSize(out);
+  readerState.keysHeld = TooSmall(output.size);
+}
+
 // A new size: everything is drawn again. Growing out of too small, what the
 // decoder still holds (a lone ESC waiting for its time) was typed while the
 // screen could not be seen, and goes the way of the keys typed then.
 void Terminal::State::Resized() {
-  const bool wasHeld = keysHeld;
-  keysHeld = TooSmall(TerminalSize(out));
-  if (wasHeld && !keysHeld) {
-    if (const auto deadline = decoder.Deadline()) {
+  const bool wasHeld = readerState.keysHeld;
+  {
+    std::lock_guard lock(outputMutex);
+    TakeSize();
+  }
+  if (wasHeld && !readerState.keysHeld) {
+    if (const auto deadline = readerState.decoder.Deadline()) {
       std::vector<KeyValue> typedWhileSmall;
-      decoder.Expire(*deadline, typedWhileSmall);
-      keysHeld = true;
+      readerState.decoder.Expire(*deadline, typedWhileSmall);
+      readerState.keysHeld = true;
       DeliverKeys(typedWhileSmall);
-      keysHeld = false;
+      readerState.keysHeld = false;
     }
   }
   repaint.store(true);
@@ -619,8 +530,8 @@ void Terminal::State::Suspend() {
   if (!CanBeContinued()) return;
   std::lock_guard lock(outputMutex);
   if (continues.load() != continuesAtStop.load()) return;
-  if (modesEntered) LeaveModes();
-  givenBack = true;
+  if (output.modesEntered) LeaveModes();
+  output.givenBack = true;
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -636,8 +547,11 @@ void Terminal::State::Suspend() {
 void Terminal::State::Continue() {
   {
     std::lock_guard lock(outputMutex);
-    if (!givenBack && continues.load() != continuesSeen && InForeground()) EnterModes();
-    continuesSeen = continues.load();
+    if (!output.givenBack && continues.load() != output.continuesSeen && InForeground()) {
+      TakeSize();  // it may have been resized while stopped
+      EnterModes();
+    }
+    output.continuesSeen = continues.load();
   }
   Resume();
 }
@@ -650,11 +564,12 @@ void Terminal::State::Continue() {
 // modes of its stopped jobs puts back.
 void Terminal::State::Resume() {
   std::lock_guard lock(outputMutex);
-  if (!givenBack || !InForeground()) return;
-  continuesSeen = continues.load();
+  if (!output.givenBack || !InForeground()) return;
+  output.continuesSeen = continues.load();
   termios now{};
-  if (tcgetattr(in, &now) == 0 && !SameModes(now, RawModeOf(saved))) saved = now;
-  givenBack = false;
+  if (tcgetattr(in, &now) == 0 && !SameModes(now, RawModeOf(output.saved))) output.saved = now;
+  output.givenBack = false;
+  TakeSize();  // it may have been resized while it was the shell's
   EnterModes();
   NoteWake();
 }
@@ -665,7 +580,7 @@ void Terminal::State::Resume() {
 // follow, and the process ends by the signal itself, with its default action.
 void Terminal::State::EndBySignal(int signo) {
   outputMutex.lock();
-  if (modesEntered) LeaveModes();
+  if (output.modesEntered) LeaveModes();
   signal(signo, SIG_DFL);
   raise(signo);
   _exit(128 + signo);  // only if the signal did not end the process
@@ -679,6 +594,8 @@ void Terminal::State::InputGone() {
   NoteKeyPress(CharKey(27));
 }
 
+// --- The program thread: the console's platform -----------------------------
+
 Terminal::Terminal(int input, int output) : state_(std::make_unique<State>(input, output)) { state_->TakeOver(); }
 
 Terminal::~Terminal() = default;
@@ -687,42 +604,42 @@ Terminal::~Terminal() = default;
 // is kept, and drawn whole once the terminal is large enough again.
 void Terminal::Present(const CellScreen& screen, bool cursorVisible) {
   State& s = *state_;
-  s.cursorVisible = cursorVisible;
+  s.program.cursorVisible = cursorVisible;
   std::lock_guard lock(s.outputMutex);
-  if (&screen != &s.presented) s.presented = screen;
-  s.presentedRow = screen.Row();
-  s.presentedColumn = screen.Column();
-  if (!s.readingAsked) {
-    s.readingAsked = true;
+  if (&screen != &s.output.presented) s.output.presented = screen;
+  s.output.presentedRow = screen.Row();
+  s.output.presentedColumn = screen.Column();
+  if (!s.program.readingAsked) {
+    s.program.readingAsked = true;
     (void)!write(s.pipeWrite, &kStartReading, 1);
   }
-  if (s.givenBack) return;
+  if (s.output.givenBack) return;
   if (s.repaint.exchange(false)) {
-    const auto [rows, columns] = TerminalSize(s.out);
-    s.renderer.Resize(rows, columns);
-    s.renderer.Invalidate();
-    s.noticeShown = false;
+    const auto [rows, columns] = s.output.size;
+    s.output.renderer.Resize(rows, columns);
+    s.output.renderer.Invalidate();
+    s.output.noticeShown = false;
     if (TooSmall({rows, columns})) {
       WriteAll(s.out, TooSmallNotice(rows, columns));
-      s.noticeShown = true;
+      s.output.noticeShown = true;
     }
   }
-  if (s.noticeShown) return;
-  s.frame.clear();
-  s.renderer.Render(screen, cursorVisible, s.frame);
-  WriteAll(s.out, s.frame);
+  if (s.output.noticeShown) return;
+  s.output.frame.clear();
+  s.output.renderer.Render(screen, cursorVisible, s.output.frame);
+  WriteAll(s.out, s.output.frame);
 }
 
 void Terminal::WaitForInput() {
   BlockUntilNoted();
   TakePlantedFault();
   // A resize or a resume asks for a full repaint even while the program waits.
-  if (state_->repaint.load()) Present(state_->presented, state_->cursorVisible);
+  if (state_->repaint.load()) Present(state_->output.presented, state_->program.cursorVisible);
 }
 
 void Terminal::StartTone(int) {
   std::lock_guard lock(state_->outputMutex);
-  if (!state_->givenBack) WriteAll(state_->out, "\a");
+  if (!state_->output.givenBack) WriteAll(state_->out, "\a");
 }
 
 void Terminal::StopTone() {}  // a bell cannot be cut short

@@ -24,8 +24,8 @@
 // is in the foreground. Where no shell could continue it (the terminal's own
 // command, an orphaned process group) Ctrl+Z is ignored. SIGTERM, SIGHUP and
 // SIGQUIT give the terminal back and end the process by the signal, as the
-// shell expects. When the terminal goes away (end of input), the program ends
-// as on the break key.
+// shell expects; Ctrl+\ is an ordinary key, not SIGQUIT, while it runs. When the terminal goes away (end of input), the
+// program ends as on the break key.
 //
 // A terminal smaller than 80x24 shows a notice with the size needed and the
 // size it is, in place of the screen, and every key but F10 (and a key after
@@ -42,17 +42,26 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include "console/platform.h"
 
 namespace pairohm {
 
+// The terminal shows each byte of a UTF-8 character as a character of its
+// own (xterm started under a locale that is not UTF-8): the screens would
+// come out garbled. Thrown after the terminal has been given back.
+struct TerminalNotUtf8 : std::runtime_error {
+  TerminalNotUtf8() : std::runtime_error("the terminal does not show UTF-8") {}
+};
+
 class Terminal : public Platform {
  public:
   // Takes over the terminal whose keyboard is `input` and whose screen is
   // `output` (both must be terminals). Throws std::system_error when the
-  // terminal cannot be set up, and std::bad_alloc, before the terminal is
-  // touched, when there is no memory.
+  // terminal cannot be set up, TerminalNotUtf8 when it is not in UTF-8 mode,
+  // and std::bad_alloc, before the terminal is touched, when there is no
+  // memory.
   explicit Terminal(int input = 0, int output = 1);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;

@@ -263,12 +263,15 @@ struct NextStop {
 // out cheaper than a move; no gain needs more than seven of them.
 class RowPainter {
  public:
-  RowPainter(const CellScreen& screen, int row, int width, int terminalColumns, bool eraseLine,
+  // `erase`: whether erasing blanks cells in the selected background;
+  // `eraseLine`: whether an erase to the end of the line stays on the screen.
+  RowPainter(const CellScreen& screen, int row, int width, int terminalColumns, bool erase, bool eraseLine,
              const std::array<bool, CellScreen::kColumns>& repaint, TerminalRenderer::Shown& shown)
       : screen_(screen),
         row_(row),
         width_(width),
         terminalColumns_(terminalColumns),
+        erase_(erase),
         eraseLine_(eraseLine),
         shown_(shown) {
     for (int c = 1; c <= width_; ++c) need_[c] = repaint[c - 1];
@@ -410,7 +413,7 @@ class RowPainter {
         // cursor lands in one: starting it later after writing blanks of the
         // run is never shorter.
         const bool inRun = arrived == Op::kWrite && c > 1 && ErasedWith(Target(c - 1), a);
-        if (ErasedWith(Target(c), a) && !inRun) EraseFrom(c, i, base);
+        if (erase_ && ErasedWith(Target(c), a) && !inRun) EraseFrom(c, i, base);
       }
     }
   }
@@ -510,6 +513,7 @@ class RowPainter {
   const int row_;
   const int width_;
   const int terminalColumns_;
+  const bool erase_;
   const bool eraseLine_;
   TerminalRenderer::Shown& shown_;
   // Indexed by column, 1 to width + 1.
@@ -542,6 +546,11 @@ void TerminalRenderer::Resize(int rows, int columns) {
   if (rows == rows_ && columns == columns_) return;
   rows_ = rows;
   columns_ = columns;
+  Invalidate();
+}
+
+void TerminalRenderer::SetBackColourErase(bool erases) {
+  backColourErase_ = erases;
   Invalidate();
 }
 
@@ -593,6 +602,7 @@ void TerminalRenderer::Render(const CellScreen& screen, bool cursorVisible, std:
 // when the cells left to draw could come out shorter.
 void TerminalRenderer::TryErasingFirst(const CellScreen& screen, int finalRow, int finalColumn, Shown& shown,
                                        std::string& bytes) const {
+  if (!backColourErase_) return;
   std::array<int, 256> blanks{};
   std::array<int, 8> byBackground{};
   for (int r = 1; r <= VisibleRows(); ++r) {
@@ -659,7 +669,8 @@ void TerminalRenderer::PaintDifference(const CellScreen& screen, Shown& shown, i
         break;
       }
     }
-    RowPainter(screen, r, columns, columns_, EraseFitsTheLine(), repaint[r - 1], shown).Paint(stop, out);
+    RowPainter(screen, r, columns, columns_, backColourErase_, EraseFitsTheLine(), repaint[r - 1], shown)
+        .Paint(stop, out);
   }
   shown.known = true;
 }

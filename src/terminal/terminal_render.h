@@ -10,8 +10,12 @@
 // carriage return included, or the unchanged cells written again where that
 // is shorter) and SGR changes (only the parts that change), and a whole
 // frame may start by erasing the screen where that comes out shorter.
-// Erased cells take the current background colour, so the attribute is set
-// before an erase. A blank shows no foreground: a space is taken as drawn
+// On a terminal with back-colour erase, erased cells take the current
+// background colour, so the attribute is set before an erase; on one
+// without (GNU screen unless told otherwise, or a terminal nothing is known
+// of), erasing would leave cells in the terminal's default colours, so every
+// blank of the screen is written as a space and only the cells beyond the
+// screen are erased, in the default colours. A blank shows no foreground: a space is taken as drawn
 // whatever the foreground it was written in, as long as its background and
 // blink match. When a glyph is replaced, its two neighbours in the row are
 // drawn again too (see CellsToRepaint).
@@ -40,6 +44,11 @@ std::string AttributeSgr(std::uint8_t attribute);
 
 class TerminalRenderer {
  public:
+  // Whether the terminal fills erased cells with the current background
+  // colour; by default it is taken to. A change forgets what the terminal
+  // shows.
+  void SetBackColourErase(bool erases);
+
   // The terminal's size in cells. A change forgets what the terminal shows,
   // since a resized terminal may have moved or dropped its contents.
   // Zero or negative sizes (the size is unknown) count as 80x25.
@@ -83,6 +92,7 @@ class TerminalRenderer {
   Shown shown_;
   int rows_ = CellScreen::kRows;
   int columns_ = CellScreen::kColumns;
+  bool backColourErase_ = true;
   CursorShape cursorShape_ = CursorShape::kUnknown;
 };
 

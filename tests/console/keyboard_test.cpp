@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -305,6 +308,50 @@ TEST(KeyQueue, HoldsTheLongestLineAndItsEnter) {
     for (int i = 0; i < 255; ++i) ASSERT_EQ(PollKey(), CharKey('1')) << "character " << i;
     EXPECT_EQ(PollKey(), CharKey(13));
   });
+}
+
+// A platform on which every text output is followed, a millisecond later,
+// by one more key: the keys keep coming, and one is always waiting when the
+// program asks for the next.
+class SteadyKeys : public Platform {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void Present(const CellScreen&, bool) override { presents.push_back(Clock::now()); }
+  void WaitForInput() override { BlockUntilNoted(); }
+  void StartTone(int) override {}
+  void StopTone() override {}
+  void AfterOutput(const CellScreen&) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    NoteKeyPress(CharKey('1'));
+  }
+  std::vector<Clock::time_point> presents;
+};
+
+// Keys taken as they keep coming, each echoed: the screen still reaches the
+// terminal at least once a frame, not only once the keys stop.
+TEST(KeyStream, TheScreenIsShownAtLeastOnceAFrameWhileKeysKeepComing) {
+  using namespace std::chrono_literals;
+  SteadyKeys platform;
+  ConsoleStart(platform);
+  NoteKeyPress(CharKey('1'));
+  const auto start = SteadyKeys::Clock::now();
+  for (int i = 0; i < 300; ++i) {
+    WaitForKey();
+    ASSERT_EQ(PollKey(), CharKey('1'));
+    PutText("1");
+  }
+  const auto end = SteadyKeys::Clock::now();
+  ConsoleStop();
+  auto last = start;
+  SteadyKeys::Clock::duration longest{};
+  for (const auto& at : platform.presents) {
+    if (at < start) continue;
+    longest = std::max(longest, at - last);
+    last = at;
+  }
+  longest = std::max(longest, end - last);
+  EXPECT_LT(longest, 150ms) << platform.presents.size() << " presents in "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count() << " ms";
 }
 
 }  // namespace

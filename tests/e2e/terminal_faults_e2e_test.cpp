@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "pane_checks.h"
+#include "scratch.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
@@ -23,46 +24,6 @@ namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
 const std::string kPlanted = PAIROHM_PLANTED_BINARY;
-
-// Polls until `done` holds; false at the timeout.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-// A directory of its own for the scripts and files of one test.
-class Scratch {
- public:
-  Scratch() {
-    char dir[] = "/tmp/pairohm-faults-XXXXXX";
-    if (mkdtemp(dir)) dir_ = dir;
-  }
-  ~Scratch() { RunCommand({"rm", "-rf", dir_}); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  // A shell script, made executable; its path.
-  std::string Script(const std::string& name, const std::string& body) const {
-    const std::string path = Path(name);
-    std::ofstream(path) << "#!/bin/sh\n" << body;
-    chmod(path.c_str(), 0755);
-    return path;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name));
-    std::string line;
-    std::getline(in, line);
-    return line;
-  }
-
- private:
-  std::string dir_;
-};
 
 // --- Ctrl+Z and fg from an interactive shell ----------------------------
 

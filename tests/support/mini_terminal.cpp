@@ -23,8 +23,12 @@ Sgr ExpectedSgr(std::uint8_t attribute) {
           (attribute & 0x80) != 0};
 }
 
-MiniTerminal::MiniTerminal(int rows, int columns)
-    : rows_(rows), columns_(columns), cells_(rows * columns), painted_(rows * columns) {}
+MiniTerminal::MiniTerminal(int rows, int columns, bool backColourErase)
+    : rows_(rows),
+      columns_(columns),
+      backColourErase_(backColourErase),
+      cells_(rows * columns),
+      painted_(rows * columns) {}
 
 bool MiniTerminal::Fault(const std::string& what) {
   faults_.push_back(what);
@@ -37,7 +41,8 @@ void MiniTerminal::Put(int row, int column, const Cell& cell) {
 }
 
 void MiniTerminal::Erase(int row, int from, int to) {
-  for (int c = from; c <= to; ++c) Put(row, c, {' ', {-1, sgr_.background, false}});
+  const int background = backColourErase_ ? sgr_.background : -1;
+  for (int c = from; c <= to; ++c) Put(row, c, {' ', {-1, background, false}});
 }
 
 void MiniTerminal::MoveTo(int row, int column) {

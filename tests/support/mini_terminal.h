@@ -11,7 +11,8 @@
 // position counts as unknown until a CUP.
 //
 // Erased cells are blanks in the current background colour, with the
-// terminal's default foreground and no blink (back-colour erase).
+// terminal's default foreground and no blink (back-colour erase), or, for a
+// terminal without it, blanks in the default colours.
 #pragma once
 
 #include <string>
@@ -40,7 +41,7 @@ class MiniTerminal {
     friend bool operator==(const Cell&, const Cell&) = default;
   };
 
-  MiniTerminal(int rows, int columns);
+  MiniTerminal(int rows, int columns, bool backColourErase = true);
 
   // Interprets the bytes; each Feed starts a new count of painted cells.
   void Feed(std::string_view bytes);
@@ -65,6 +66,7 @@ class MiniTerminal {
   bool Fault(const std::string& what);
 
   int rows_, columns_;
+  bool backColourErase_;
   std::vector<Cell> cells_;
   std::vector<bool> painted_;
   int row_ = 1, column_ = 1;

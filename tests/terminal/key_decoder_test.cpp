@@ -154,7 +154,14 @@ const DecodeCase kDecodeCases[] = {
     {"\x1b[[\x1b[B", {X(80)}},
     // Over-long sequences are dropped to their final byte.
     {"\x1b[" + kOverlongParameters + "~x", {C('x')}},
-    {"\x1b\x1bO" + kOverlongParameters + kOverlongParameters + "Ab", {C('b')}},
+    {"\x1b\x1bO" + kOverlongParameters + "Ab", {C('b')}},
+    // Control strings (OSC, DCS, APC, PM, SOS) are swallowed to their
+    // terminator, ST or BEL; another ESC ends one and is read afresh.
+    {"\x1b]11;rgb:0000/0000/0000\x1b\\x", {C('x')}},
+    {"\x1b]0;title\ay", {C('y')}},
+    {"\x1bP1$r0m\x1b\\\x1b_app\x1b\\\x1b^pm\a\x1bXsos\x1b\\", {}},
+    {"\x1b]2;t\x1b[A", {X(72)}},
+    {"\x1b]" + std::string(300, '7') + "\a8", {C('8')}},
     // Type-ahead in the order typed.
     {"ab\x1b[Aq\x1bOP\r\x1b[21;2~Ω", {C('a'), C('b'), X(72), C('q'), X(59), C(13), X(93), C(234)}},
 };
@@ -312,11 +319,40 @@ TEST_F(KeyDecoderTimingTest, SplitUtf8CharacterIsHeldThenDroppedIfNeverCompleted
 }
 
 TEST_F(KeyDecoderTimingTest, OverlongSequenceIsSkippedUntilItsFinalByte) {
-  EXPECT_EQ(Feed("\x1b[" + kOverlongParameters, 0), Keys{});
+  EXPECT_EQ(Feed("\x1b[", 0), Keys{});
+  EXPECT_EQ(Feed(kOverlongParameters, 100), Keys{});
   ASSERT_TRUE(decoder.Deadline());
   EXPECT_EQ(Feed(kOverlongParameters, 300), Keys{});
-  EXPECT_EQ(decoder.Deadline(), At(800));  // skipping waits from the last byte skipped
-  EXPECT_EQ(Feed("~x", 700), Keys{C('x')});
+  EXPECT_EQ(decoder.Deadline(), At(500));  // counted from the ESC, as for any sequence
+  EXPECT_EQ(Feed("~x", 450), Keys{C('x')});
+  EXPECT_FALSE(decoder.Deadline());
+}
+
+// Digits typed steadily after an over-long run are keys once the run's time
+// is up: no byte keeps the skipping going.
+TEST_F(KeyDecoderTimingTest, SteadyDigitsEndAnOverlongRunAtItsDeadline) {
+  EXPECT_EQ(Feed("\x1b[" + kOverlongParameters, 0), Keys{});
+  Keys typed;
+  for (int ms = 100; ms <= 1500; ms += 100) {
+    const Keys keys = Feed("5", ms);
+    typed.insert(typed.end(), keys.begin(), keys.end());
+  }
+  EXPECT_EQ(typed.size(), 11u) << ShowKeys(typed);  // those at 500 ms and after
+}
+
+TEST_F(KeyDecoderTimingTest, UnterminatedStringEndsWhenItsBytesStop) {
+  EXPECT_EQ(Feed("\x1b]0;abc", 0), Keys{});
+  EXPECT_EQ(decoder.Deadline(), At(50));
+  EXPECT_EQ(Feed("def", 40), Keys{});
+  EXPECT_EQ(decoder.Deadline(), At(90));  // each byte of a string keeps it open
+  EXPECT_EQ(Expire(90), Keys{});
+  EXPECT_FALSE(decoder.Deadline());
+  EXPECT_EQ(Feed("x", 100), Keys{C('x')});
+  // An ESC at the end may begin ST: held, then swallowed with the string.
+  EXPECT_EQ(Feed("\x1bP1;2\x1b", 200), Keys{});
+  EXPECT_EQ(Feed("\\y", 220), Keys{C('y')});
+  EXPECT_EQ(Feed("\x1b_z\x1b", 300), Keys{});
+  EXPECT_EQ(Expire(350), Keys{});
   EXPECT_FALSE(decoder.Deadline());
 }
 

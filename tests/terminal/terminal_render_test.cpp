@@ -209,6 +209,28 @@ TEST(TerminalRender, RandomPageSequencesEndAsTheScreen) {
   }
 }
 
+// A terminal without back-colour erase (GNU screen by default) blanks what it
+// erases in its default colours: the same kind of screens, on such a model,
+// on the program's own size and on a larger terminal, come out whole.
+TEST(TerminalRender, WithoutBackColourEraseEveryBlankIsWritten) {
+  std::mt19937 random(2000);
+  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 90}}) {
+    for (int run = 0; run < 10; ++run) {
+      SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows) + ", run " + std::to_string(run));
+      TerminalRenderer renderer;
+      renderer.SetBackColourErase(false);
+      renderer.Resize(rows, columns);
+      MiniTerminal term(rows, columns, false);
+      CellScreen screen = RandomScreen(random);
+      for (int step = 0; step < 30; ++step) {
+        screen = step == 10 ? BlankScreen() : RandomPage(random, screen);
+        term.Feed(Render(renderer, screen, random() % 3 == 0));
+        ASSERT_TRUE(ShowsScreen(term, screen)) << "step " << step;
+      }
+    }
+  }
+}
+
 // Each way of reaching and drawing cells, against the model: the frame must
 // use the sequence named, and the terminal must show the screen after it.
 TEST(TerminalRender, EveryStrategyShowsTheScreen) {
