@@ -30,10 +30,10 @@ void RunBothPasses(const BenchRequest& request) {
   T1 = request.T1;
   T2 = request.T2;
   M = Parallel;
-  RunSearchPass();
+  RunSearchPass(ContinuePromptAtEachPage());
   WaitForContinue("for SERIAL combinations");
   M = Serial;
-  RunSearchPass();
+  RunSearchPass(ContinuePromptAtEachPage());
 }
 
 bool RunWholeRequest(const BenchRequest& request) {

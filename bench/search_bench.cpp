@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "console/keyboard.h"
-#include "flow/continue_prompt.h"
 #include "search/program_data.h"
 #include "search/search_pass.h"
 #include "search/standard_series.h"

@@ -22,6 +22,7 @@
 #include "console/cell_screen.h"
 #include "console/console.h"
 #include "console/keyboard.h"
+#include "flow/continue_prompt.h"
 #include "search/exact_results.h"
 #include "search/page_image.h"
 #include "search/program_data.h"
@@ -106,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<CellScreen> parallel, serial;
   const auto outcome = vt.Run([&] {
     SetRequest(request, pairohm::Parallel);
-    pairohm::RunSearchPass();
+    pairohm::RunSearchPass(pairohm::ContinuePromptAtEachPage());
     parallel = std::move(vt.pages);
     parallel.push_back(pairohm::ConsoleScreen());
     vt.pages.clear();
     pairohm::M = pairohm::Serial;
-    pairohm::RunSearchPass();
+    pairohm::RunSearchPass(pairohm::ContinuePromptAtEachPage());
     serial = std::move(vt.pages);
     serial.push_back(pairohm::ConsoleScreen());
   });

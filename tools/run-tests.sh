@@ -10,6 +10,7 @@
 #   armhf     cross build for 32-bit ARM, unit tests under qemu
 #   fuzz      a short run of each fuzz target (clang, libFuzzer)
 #   web       the page (Emscripten) in headless Chromium against the native screens
+#   package   the Debian package as the README makes it, held to lintian
 #
 #   tools/run-tests.sh              all of them
 #   tools/run-tests.sh normal lint  just those
@@ -17,11 +18,11 @@
 #
 # Each stage prints one line with its time and counts; a failing stage prints
 # what failed in full and the script stops. What a fresh Debian machine lacks
-# is installed with apt (as root).
+# is installed with apt (as root; anyone else is told the one apt-get line).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(normal address thread clang lint aarch64 armhf fuzz web)
+all_stages=(normal address thread clang lint aarch64 armhf fuzz web package)
 default_stages=("${all_stages[@]}")
 stages=("${@:-${default_stages[@]}}")
 for stage in "${stages[@]}"; do
@@ -58,6 +59,11 @@ if wants armhf; then
   command -v arm-linux-gnueabihf-g++ >/dev/null || need+=(g++-arm-linux-gnueabihf)
   command -v qemu-arm >/dev/null || need+=(qemu-user)
 fi
+if wants package; then
+  command -v lintian >/dev/null || need+=(lintian)
+  command -v dpkg-buildflags >/dev/null || need+=(dpkg-dev)
+  command -v file >/dev/null || need+=(file)
+fi
 if wants web; then
   command -v emcc >/dev/null || need+=(emscripten)
   command -v chromium >/dev/null || need+=(chromium)
@@ -65,6 +71,11 @@ if wants web; then
 fi
 if [ ${#need[@]} -gt 0 ]; then
   mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing: ${need[*]}; install them with:" >&2
+    echo "sudo apt-get install ${need[*]}" >&2
+    exit 1
+  fi
   echo "installing: ${need[*]}"
   apt_log=$(mktemp)
   if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"; } >"$apt_log" 2>&1; then
@@ -210,6 +221,29 @@ stage_fuzz() {
   report fuzz "${#targets[@]} targets, ${seconds} s each, no failure" $((SECONDS - start))
 }
 
+# The package of the README's steps, from a build without the tests: cpack
+# refuses to make it without a maintainer, and lintian finds neither an error
+# nor a warning in it. The maintainer is the script's own, on a domain kept
+# for examples, whoever runs the script.
+stage_package() {
+  local start=$SECONDS dir=build-test-package log=build-test-package.log
+  build_tree package "$dir" -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF -DPAIROHM_WERROR=ON
+  rm -f "$dir"/pairohm_*.deb
+  if (cd "$dir" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL cpack -G DEB) >"$log" 2>&1 ||
+    ! grep -q DEBFULLNAME "$log"; then
+    echo "cpack made a package without a maintainer, or did not say why it would not" >>"$log"
+    fail_with package "$log"
+  fi
+  (cd "$dir" && DEBFULLNAME="PAIROHM test script" DEBEMAIL=tests@example.org cpack -G DEB) >"$log" 2>&1 ||
+    fail_with package "$log"
+  local deb
+  deb=$(echo "$dir"/pairohm_*.deb)
+  if ! lintian --fail-on error,warning "$deb" >"$log" 2>&1 || grep -q -E '^[EW]: ' "$log"; then
+    fail_with package "$log"
+  fi
+  report package "$(basename "$deb"): lintian finds no error, no warning" $((SECONDS - start))
+}
+
 # The page: built with Emscripten, then driven in headless Chromium with real
 # key events, each screen compared with the same keys on the native virtual
 # terminal (tests/web). puppeteer-core comes from npm at the version of the
@@ -266,6 +300,7 @@ for stage in "${stages[@]}"; do
     aarch64 | armhf) stage_cross "$stage" ;;
     fuzz) stage_fuzz ;;
     web) stage_web ;;
+    package) stage_package ;;
   esac
 done
 

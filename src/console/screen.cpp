@@ -40,4 +40,11 @@ std::string RepeatChar(int count, int code, CodePlace where) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 
+void PutRuleLine() {
+  constexpr int kRuleChar = 196;  // "─"
+  constexpr int kRuleLength = 79;
+  PutText(RepeatChar(kRuleLength, kRuleChar));
+  EndLine();
+}
+
 }  // namespace pairohm

@@ -25,5 +25,8 @@ void PadToColumn(int column);
 // Texts for PutText: `count` spaces, or `count` times the byte `code` (0-255).
 std::string Spaces(int count, CodePlace where = CodePlace::Here());
 std::string RepeatChar(int count, int code, CodePlace where = CodePlace::Here());
+// The rule line under the program's texts and around the result page
+// headers: 79 "─", then the line ends.
+void PutRuleLine();
 
 }  // namespace pairohm

@@ -9,11 +9,13 @@ namespace pairohm {
 
 namespace {
 
-constexpr int kRuleChar = 196;  // "─"
-constexpr int kRuleLength = 79;
-
 const KeyValue kSpace = CharKey(' ');
 const KeyValue kEscape = CharKey(27);
+
+class ContinuePromptPause final : public PassListener {
+ public:
+  void PageFilled(std::string_view message) override { WaitForContinue(message); }
+};
 
 }  // namespace
 
@@ -47,9 +49,9 @@ void WaitForContinue(std::string_view message) {
   }
 }
 
-void PutRuleLine() {
-  PutText(RepeatChar(kRuleLength, kRuleChar));
-  EndLine();
+PassListener& ContinuePromptAtEachPage() {
+  static ContinuePromptPause pause;
+  return pause;
 }
 
 }  // namespace pairohm

@@ -4,12 +4,14 @@
 
 #include <string_view>
 
+#include "search/search_pass.h"
+
 namespace pairohm {
 
 void WaitForContinue(std::string_view message);
 
-// Writes the rule line, 79 "─", and ends the line. The result page draws its
-// header rules with it too, so that the page and the pause agree.
-void PutRuleLine();
+// The pause the interactive program hands to each search pass: every full
+// page waits at WaitForContinue.
+PassListener& ContinuePromptAtEachPage();
 
 }  // namespace pairohm

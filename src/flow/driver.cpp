@@ -1,7 +1,6 @@
 #include "flow/driver.h"
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "flow/continue_prompt.h"
@@ -20,13 +19,13 @@ constexpr int kQuitKey = 10;  // F10
 // The four values of a request, each on its own row under the about text.
 void ReadSearchRequest() {
   CheckEvents();
-  ReadBoundedValue("Resistor (0.5 to 16400000 Ω) "_cp437, 10, 0.5f, 16400000.0f, R);
+  ReadBoundedValue(kRequestPrompts[0], R);
   CheckEvents();
-  ReadBoundedValue("Nominal tolerance required (0.1 to 5 %) ", 12, 0.1f, 5.0f, T);
+  ReadBoundedValue(kRequestPrompts[1], T);
   CheckEvents();
-  ReadBoundedValue("Tolerance of R1 (0.25 to 5 %) ", 14, 0.25f, 5.0f, T1);
+  ReadBoundedValue(kRequestPrompts[2], T1);
   CheckEvents();
-  ReadBoundedValue("Tolerance of R2 (0.25 to 5 %) ", 16, 0.25f, 5.0f, T2);
+  ReadBoundedValue(kRequestPrompts[3], T2);
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ void RunProgram() {
     // M is a single, counted from 1 to 2 like any loop variable.
     for (M = Parallel; M <= Serial; M = Store(Ext(M) + 1)) {
       CheckEvents();
-      RunSearchPass();
+      RunSearchPass(ContinuePromptAtEachPage());
       CheckEvents();
       if (M == Parallel) WaitForContinue("for SERIAL combinations");
     }

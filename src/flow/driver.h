@@ -2,8 +2,8 @@
 // screens (screens), the value prompts (value_entry), the continue prompt
 // (continue_prompt) and the cycle per resistor (driver, this header). Open
 // it for the order of the screens and the prompts. It is the top room: it
-// stands on the search and everything below, and only main.cpp and the
-// tests include it (the search, the continue prompt alone).
+// stands on the search and everything below, and nothing of src/ but
+// main.cpp and command_line.cpp includes it.
 //
 // The program: the title screen once, then one cycle per resistor, for ever.
 #pragma once

@@ -46,4 +46,12 @@ void ReadBoundedValue(std::string_view prompt, Single row, Single low, Single hi
   }
 }
 
+std::optional<Single> ValueOfText(std::string_view text) {
+  const ParsedNumber number = ParseNumber(text);
+  if (!number.isNumber) return std::nullopt;
+  const std::size_t rest = text.find_first_not_of(" \t", number.end);
+  if (rest != std::string_view::npos) return std::nullopt;
+  return StoreEntered(number.value);
+}
+
 }  // namespace pairohm

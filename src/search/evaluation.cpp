@@ -7,7 +7,7 @@
 #include "console/numbers/masks.h"
 #include "console/screen.h"
 #include "search/program_data.h"
-#include "search/result_page.h"
+#include "search/resistance.h"
 #include "search/standard_series.h"
 
 namespace pairohm {

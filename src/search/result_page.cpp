@@ -6,10 +6,8 @@
 #include "console/keyboard.h"
 #include "console/numbers/masks.h"
 #include "console/screen.h"
-#include "flow/continue_prompt.h"
 #include "search/evaluation.h"
 #include "search/program_data.h"
-#include "search/standard_series.h"
 
 namespace pairohm {
 
@@ -31,12 +29,6 @@ constexpr std::string_view kSerialTitle = "  Serial";
 constexpr std::string_view kCombinationTitle = " combination             Tolerance (%)";
 constexpr std::string_view kPartTolerancesMask = "(± #.##%)      (± #.##%)     "_cp437;
 constexpr std::string_view kDeviationTitles = "min   nominal   max";
-
-constexpr std::string_view kOhms = "Ω"_cp437;
-constexpr std::string_view kKiloOhms = "K";
-constexpr std::string_view kMegaOhms = "M";
-constexpr std::string_view kScaledMask = "###.# ";
-constexpr std::string_view kTenthsMask = " #.## ";
 
 }  // namespace
 
@@ -78,32 +70,6 @@ void ShowPageHeader() {
   EndLine();
   CheckEvents();
   PutRuleLine();
-}
-
-void PrintResistance(std::int16_t& E, std::int16_t& I) {
-  CheckEvents();
-  Single value = StandardValue(E, I);
-  std::string_view unit = kOhms;
-  CheckEvents();
-  if (E > -1) {
-    CheckEvents();
-    if (E > 2) {
-      value = Store(Ext(value) / 1000);
-      unit = kKiloOhms;
-    }
-    CheckEvents();
-    if (E > 5) {
-      value = Store(Ext(value) / 1000);
-      unit = kMegaOhms;
-    }
-    CheckEvents();
-    PutMasked(kScaledMask, {value});
-  } else {
-    CheckEvents();
-    PutMasked(kTenthsMask, {value});
-  }
-  CheckEvents();
-  PutText(unit);
 }
 
 }  // namespace pairohm

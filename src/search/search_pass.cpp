@@ -4,7 +4,6 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "flow/continue_prompt.h"
 #include "search/evaluation.h"
 #include "search/program_data.h"
 #include "search/result_page.h"
@@ -24,7 +23,7 @@ constexpr std::string_view kNoMoreText = "No more combinations found !";
 
 // One more result on the page; the 15th fills it, and the pass waits before
 // it looks at the next candidate.
-void CountAcceptedPair() {
+void CountAcceptedPair(PassListener& listener) {
   CheckEvents();
   N = static_cast<std::int16_t>(N + 1);
   CheckEvents();
@@ -32,7 +31,7 @@ void CountAcceptedPair() {
     CheckEvents();
     N = 0;
     CheckEvents();
-    WaitForContinue(kMoreMessage);
+    listener.PageFilled(kMoreMessage);
     CheckEvents();
     ShowPageHeader();
   }
@@ -40,7 +39,7 @@ void CountAcceptedPair() {
 
 // Every second resistor for the first resistor (E1, I1). The quit check runs
 // on every candidate, so F10 is honoured within one step of the search.
-void PairWithFirstResistor() {
+void PairWithFirstResistor(PassListener& listener) {
   for (E2 = kFirstDecade; E2 <= kLastDecade; ++E2) {
     CheckEvents();
     for (I2 = kFirstIndex; I2 <= kLastIndex; ++I2) {
@@ -52,7 +51,10 @@ void PairWithFirstResistor() {
       if (Y == 1) {
         EvaluateAndShow(I1, I2, E1, E2);
         CheckEvents();
-        if (Accepted != 0) CountAcceptedPair();
+        if (Accepted != 0) {
+          listener.ResultShown();
+          CountAcceptedPair(listener);
+        }
       }
     }
   }
@@ -60,7 +62,7 @@ void PairWithFirstResistor() {
 
 }  // namespace
 
-void RunSearchPass() {
+void RunSearchPass(PassListener& listener) {
   CheckEvents();
   N = 0;
   CheckEvents();
@@ -73,7 +75,7 @@ void RunSearchPass() {
       CheckEvents();
       FirstResistorFits(M, X, R1, RL, RH);
       CheckEvents();
-      if (X == 1) PairWithFirstResistor();
+      if (X == 1) PairWithFirstResistor(listener);
     }
   }
   CheckEvents();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/numbers/numeric.h"
 
@@ -15,5 +16,10 @@ void LoadStandardSeries();
 
 // 10^decade times V[index], evaluated in extended and rounded once.
 Single StandardValue(std::int16_t decade, std::int16_t index);
+
+// The standard value as a short decimal: item `index` of the series text
+// times 10^decade, written out from the text, not from the single ("0.1",
+// "1500", "8200000").
+std::string StandardValueText(std::int16_t decade, std::int16_t index);
 
 }  // namespace pairohm

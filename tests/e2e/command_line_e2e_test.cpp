@@ -31,6 +31,7 @@ const std::string kVersionLine = "pairohm " PAIROHM_VERSION "\n";
 
 struct Finished {
   int status = -1;  // the exit status, or -1 when the program did not exit
+  int signal = 0;   // the signal that ended it, if one did
   std::string out;
   std::string err;
 };
@@ -45,10 +46,11 @@ std::string ReadAll(int fd) {
   }
 }
 
-// Starts the program with these arguments; standard input, output and error
+// Starts the program (or another) with these arguments; standard input, output and error
 // are the given descriptors, or pipes where they are -1 (input then reads an
 // empty pipe). Output and error are read in full before the status is taken.
-Finished Spawn(const std::vector<std::string>& args, int in = -1, int out = -1, int err = -1) {
+Finished Spawn(const std::vector<std::string>& args, int in = -1, int out = -1, int err = -1,
+               const std::string& program = kProgram) {
   int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
   if (in < 0 && pipe(inPipe) == 0) in = inPipe[0];
   if (out < 0 && pipe(outPipe) == 0) out = outPipe[1];
@@ -60,11 +62,11 @@ Finished Spawn(const std::vector<std::string>& args, int in = -1, int out = -1, 
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   for (const int fd : {inPipe[1], outPipe[0], errPipe[0]})
     if (fd >= 0) posix_spawn_file_actions_addclose(&actions, fd);
-  std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   for (const int fd : {inPipe[0], inPipe[1], outPipe[1], errPipe[1]})
     if (fd >= 0) close(fd);
@@ -87,6 +89,8 @@ Finished Spawn(const std::vector<std::string>& args, int in = -1, int out = -1, 
     if (stopped) waitpid(pid, &status, 0);
   } else if (waited == pid && WIFEXITED(status)) {
     run.status = WEXITSTATUS(status);
+  } else if (waited == pid && WIFSIGNALED(status)) {
+    run.signal = WTERMSIG(status);
   }
   return run;
 }
@@ -96,6 +100,17 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// A refusal: status 2, nothing on standard output, and one line on standard
+// error that holds every one of `said` and no escape byte.
+void ExpectRefused(const std::vector<std::string>& args, std::initializer_list<std::string> said) {
+  const Finished run = Spawn(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  for (const std::string& part : said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
 }
 
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
@@ -132,7 +147,7 @@ TEST(CommandLine, UsageFitsEightyColumnsAndGivesThePromptsRanges) {
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << line;
   }
   for (const char* word : {"F10", "ESC", "SPACE", "Ctrl+C", "Enter", "Backspace", "80 columns", "24 rows", "UTF-8",
-                           "ESCDELAY", "TERM=dumb", "--version"})
+                           "ESCDELAY", "TERM=dumb", "--version", "--print", "--csv", "Exit status"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 
   // The four prompts as the program draws them, through to the last one.
@@ -168,17 +183,13 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
       {{"--help=yes"}, "'--help=yes'"},
       {{"--help", "--bogus"}, "'--bogus'"},
       {{"--version", "x"}, "'x'"},
+      {{"1234", "1", "1", "1"}, "'1234'"},  // values without --print or --csv
+      {{"--", "--print"}, "'--print'"},
       {{"\x1b[2J\x1b[31mred\a"}, "'\\x1b[2J\\x1b[31mred\\x07'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const Finished run = Spawn(c.args);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("pairohm --help"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    ExpectRefused(c.args, {c.named, "pairohm --help"});
   }
 }
 
@@ -198,8 +209,9 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenIsAnError) {
 // On a real terminal the answers are plain lines: the modes stay as they
 // were and not one control sequence arrives.
 TEST(CommandLine, OnATerminalTheModesAndScreenAreLeftAlone) {
-  for (const char* arg : {"--bogus", "--help", "--version"}) {
-    SCOPED_TRACE(arg);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, {"--help"}, {"--version"}, {"--print", "1234", "1", "1", "1"}}) {
+    SCOPED_TRACE(args.front());
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
@@ -208,12 +220,12 @@ TEST(CommandLine, OnATerminalTheModesAndScreenAreLeftAlone) {
     ASSERT_GE(slave, 0);
     termios before{}, after{};
     ASSERT_EQ(tcgetattr(slave, &before), 0);
-    const Finished run = Spawn({arg}, slave, slave, slave);
+    const Finished run = Spawn(args, slave, slave, slave);
     ASSERT_EQ(tcgetattr(slave, &after), 0);
     close(slave);
     const std::string shown = ReadAll(master);  // ends with EIO once the slave is closed
     close(master);
-    EXPECT_EQ(run.status, std::string(arg) == "--bogus" ? 2 : 0);
+    EXPECT_EQ(run.status, args.front() == "--bogus" ? 2 : 0);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(after.c_cflag, before.c_cflag);
@@ -223,6 +235,137 @@ TEST(CommandLine, OnATerminalTheModesAndScreenAreLeftAlone) {
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
     EXPECT_EQ(shown.find('\a'), std::string::npos) << shown;
   }
+}
+
+// --print and --csv need no terminal: all three descriptors are pipes. The
+// worked example's pairs, as the CSV carries them.
+const std::string kWorkedExampleCsv =
+    "mode,first_ohms,second_ohms,combination_ohms,min_percent,nominal_percent,max_percent\r\n"
+    "parallel,1500,6800,1228.92,-1.41,-0.41,+0.58\r\n"
+    "parallel,1800,3900,1231.58,-1.19,-0.20,+0.80\r\n"
+    "serial,620,620,1240.00,-0.52,+0.49,+1.49\r\n"
+    "serial,680,560,1240.00,-0.52,+0.49,+1.49\r\n"
+    "serial,1200,22,1222.00,-1.96,-0.97,+0.02\r\n"
+    "serial,1200,27,1227.00,-1.56,-0.57,+0.43\r\n"
+    "serial,1200,33,1233.00,-1.08,-0.08,+0.92\r\n"
+    "serial,1200,36,1236.00,-0.84,+0.16,+1.16\r\n"
+    "serial,1200,39,1239.00,-0.60,+0.41,+1.41\r\n";
+
+TEST(PrintAndCsv, TheWorkedExampleWithoutATerminalHoweverTheValuesAreSpelt) {
+  const Finished csv = Spawn({"--csv", "1234", "1", "1", "1"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.err, "");
+  EXPECT_EQ(csv.out, kWorkedExampleCsv);
+
+  const Finished print = Spawn({"--print", "1234", "1", "1", "1"});
+  EXPECT_EQ(print.status, 0);
+  EXPECT_EQ(print.err, "");
+  const std::vector<std::string> lines = Lines(print.out);
+  ASSERT_EQ(lines.size(), 24u) << print.out;
+  EXPECT_EQ(lines[1], "Required Ω =     1234.00 Ω ;  1.00 %   (From      1221.66 Ω  to      1246.34 Ω)");
+  EXPECT_EQ(lines[7], "  1.5 K   //     6.8 K              1228.92 Ω            -1.41   -0.41   +0.58");
+  EXPECT_EQ(lines[9], "");
+  EXPECT_EQ(lines[14], "Resistor1      Resister2       Serial combination             Tolerance (%)");
+  EXPECT_EQ(lines[21], "  1.2 K    +    33.0 Ω              1233.00 Ω            -1.08   -0.08   +0.92");
+  for (const char control : {'\x1b', '\a', '\r'}) EXPECT_EQ(print.out.find(control), std::string::npos);
+
+  // The same request, its values spelt otherwise, behind "--", the options last.
+  const std::vector<std::string> spellings[] = {
+      {"--print", "--", "1234", "1", "1", "1"},
+      {"--print", "1.234E3", "&H1", "1D0", " 1 "},
+      {"1234", "1", "1", "1", "--print"},
+      {"--print", "--print", "1234", "1", "1", "1"},
+  };
+  for (const std::vector<std::string>& args : spellings) {
+    SCOPED_TRACE(args[1]);
+    const Finished run = Spawn(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, print.out);
+  }
+  EXPECT_EQ(Spawn({"--csv", "--", "1234", "1", "1", "1"}).out, kWorkedExampleCsv);
+}
+
+// A bad value or a wrong count: one line on standard error that names the
+// value, its prompt's range and the usage; nothing on standard output;
+// status 2. Each range's own bounds are accepted.
+TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named, range;
+  };
+  const std::string ohms = "0.5 to 16400000 ohms", window = "0.1 to 5 %", part = "0.25 to 5 %";
+  const Case cases[] = {
+      {{"--print", "0.49", "1", "1", "1"}, "R '0.49'", ohms},
+      {{"--csv", "16400001", "1", "1", "1"}, "R '16400001'", ohms},
+      {{"--print", "1E39", "1", "1", "1"}, "R '1E39'", ohms},
+      {{"--print", "--", "-1234", "1", "1", "1"}, "R '-1234'", ohms},
+      {{"--print", "-1234", "1", "1", "1"}, "R '-1234'", ohms},
+      {{"--print", "4.7k", "1", "1", "1"}, "R '4.7k'", ohms},
+      {{"--print", "", "1", "1", "1"}, "R ''", ohms},
+      {{"--print", "1234", "0.09", "1", "1"}, "T '0.09'", window},
+      {{"--csv", "1234", "5.01", "1", "1"}, "T '5.01'", window},
+      {{"--print", "1234", "1,5", "1", "1"}, "T '1,5'", window},
+      {{"--print", "1234", "1", "0.24", "1"}, "T1 '0.24'", part},
+      {{"--print", "1234", "1", "1", "5.01"}, "T2 '5.01'", part},
+      {{"--csv", "1234", "1", "1", "abc"}, "T2 'abc'", part},
+      {{"--csv", "1234", "1", "1", "\x1b[31m"}, "T2 '\\x1b[31m'", part},
+      {{"--print", "1234", "1", "1"}, "four values", "R T T1 T2"},
+      {{"--csv", "1234", "1", "1", "1", "1"}, "four values", "R T T1 T2"},
+      {{"--print"}, "four values", "R T T1 T2"},
+      {{"--print", "--csv", "1234", "1", "1", "1"}, "--print and --csv", "R T T1 T2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    ExpectRefused(c.args, {c.named, c.range, "usage: pairohm --print|--csv [--] R T T1 T2"});
+  }
+  for (const std::vector<std::string>& bounds :
+       {std::vector<std::string>{"--csv", "0.5", "0.1", "0.25", "0.25"}, {"--csv", "16400000", "5", "5", "5"}}) {
+    SCOPED_TRACE(bounds[1]);
+    const Finished run = Spawn(bounds);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("mode,first_ohms", 0), 0u);
+  }
+}
+
+// `> /dev/full`: a message and status 1. A reader that has gone (`| head
+// -3`): no message, whether SIGPIPE ends the program or, ignored, the write
+// fails with EPIPE.
+TEST(PrintAndCsv, AFullDiskIsAnErrorAClosedPipeIsNot) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  for (const char* mode : {"--print", "--csv"}) {
+    SCOPED_TRACE(mode);
+    const Finished run = Spawn({mode, "1234", "1", "1", "1"}, -1, full);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+  }
+  close(full);
+
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+    int closedPipe[2];
+    ASSERT_EQ(pipe(closedPipe), 0);
+    close(closedPipe[0]);
+    // An ignored signal stays ignored across exec.
+    struct sigaction ignore {
+    }, before{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, ignored ? &ignore : nullptr, &before);
+    const Finished run = Spawn({"--print", "1000", "5", "1", "1"}, -1, closedPipe[1]);
+    sigaction(SIGPIPE, &before, nullptr);
+    close(closedPipe[1]);
+    EXPECT_EQ(run.err, "");
+    if (ignored) {
+      EXPECT_EQ(run.status, 1);
+    } else {
+      EXPECT_EQ(run.signal, SIGPIPE);
+    }
+  }
+
+  const Finished head = Spawn({"-c", "'" + kProgram + "' --print 1000 5 1 1 | head -3"}, -1, -1, -1, "/bin/sh");
+  EXPECT_EQ(head.status, 0);
+  EXPECT_EQ(head.err, "");
+  EXPECT_EQ(Lines(head.out).size(), 3u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -203,6 +204,61 @@ TEST(ReadBoundedValue, BreakDuringTheKeyWaitEndsWithoutClearing) {
   EXPECT_EQ(quitCalls, 0);
   EXPECT_EQ(result, 7);
   EXPECT_EQ(TrimmedRow(vt.Screen(), 10), "Resistor (0.5 to 16400000 Ω) 12");
+}
+
+// A value given whole (the command line) is the value the prompt stores for
+// the same text typed, or nothing where the prompt would drop part of it.
+TEST(ValueOfText, TheNumberThePromptStoresButOnlyForAWholeNumber) {
+  struct Case {
+    const char* text;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"4700", true},
+      {"4.7E3", true},
+      {"4.7D3", true},
+      {" 12.5 ", true},
+      {"&H10", true},
+      {"&HFFFF", true},  // -1
+      {"-2", true},
+      {"0.1", true},
+      {"1E", true},
+      {"1E39", true},  // beyond the single range: infinite, outside every range
+      {"1234567890123456789", true},
+      {"0.679365307092666626", true},
+      {"4.7k", false},
+      {"1,5", false},
+      {"1.2.3", false},
+      {"12 5", false},
+      {"abc", false},
+      {"", false},
+      {"-", false},
+      {".", false},
+      {"1E5000", false},  // past the decimal limits: no proper number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    const std::optional<Single> value = ValueOfText(c.text);
+    ASSERT_EQ(value.has_value(), c.whole);
+    if (c.whole) {
+      EXPECT_EQ(*value, Enter(kResistor, std::string(c.text) + "\r").result);
+    }
+  }
+}
+
+// The program's four prompts are the ones these tests write out.
+TEST(ValueOfText, TheRangesAreThePrompts) {
+  const Prompt* const prompts[] = {&kResistor, &kWindow, &kPart1, &kPart2};
+  for (std::size_t k = 0; k < kRequestPrompts.size(); ++k) {
+    EXPECT_EQ(kRequestPrompts[k].prompt, prompts[k]->text);
+    EXPECT_EQ(kRequestPrompts[k].row, prompts[k]->row);
+    EXPECT_EQ(kRequestPrompts[k].low, prompts[k]->low);
+    EXPECT_EQ(kRequestPrompts[k].high, prompts[k]->high);
+    EXPECT_TRUE(WithinRange(kRequestPrompts[k], prompts[k]->low));
+    EXPECT_TRUE(WithinRange(kRequestPrompts[k], prompts[k]->high));
+    EXPECT_FALSE(WithinRange(kRequestPrompts[k], std::nextafter(prompts[k]->low, 0.0f)));
+    EXPECT_FALSE(WithinRange(kRequestPrompts[k], std::nextafter(prompts[k]->high, 1e30f)));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "search/program_data.h"
+#include "search/resistance.h"
 #include "search/standard_series.h"
 #include "support/virtual_terminal.h"
 

@@ -14,6 +14,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "exact_results.h"
+#include "flow/continue_prompt.h"
 #include "page_image.h"
 #include "search/program_data.h"
 #include "search/standard_series.h"
@@ -58,7 +59,7 @@ void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 void RunPass(const DecimalRequest& request, Mode mode) {
   SetRequest(request, mode == Mode::kParallel ? Parallel : Serial);
-  RunSearchPass();
+  RunSearchPass(ContinuePromptAtEachPage());
 }
 
 // Page `page` (from 0) of the pass as the exact lines expect it; where a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "search/program_data.h"
@@ -75,6 +76,27 @@ TEST_F(StandardSeries, EdgeValues) {
   EXPECT_EQ(StandardValue(-1, 1), 0.100000001490116119384765625f);
   EXPECT_EQ(StandardValue(6, 15), 8200000.0f);
   EXPECT_EQ(StandardValue(3, 10), 4700.0f);
+}
+
+// Each value as a short decimal: the same number as mantissa x 10^decade,
+// with no leading zero before a digit, no trailing zero after the point and
+// no point without a fraction.
+TEST(StandardValueText, EveryValueAsAShortDecimal) {
+  const std::regex shortDecimal("(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?");
+  for (int decade = -1; decade <= 6; ++decade) {
+    for (int index = 1; index <= 15; ++index) {
+      const std::string text = StandardValueText(static_cast<std::int16_t>(decade), static_cast<std::int16_t>(index));
+      const std::string scaled = std::string(kMantissas[index]) + "e" + std::to_string(decade);
+      EXPECT_TRUE(std::regex_match(text, shortDecimal)) << text;
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), std::strtod(scaled.c_str(), nullptr)) << scaled << " as " << text;
+    }
+  }
+  const struct {
+    std::int16_t decade, index;
+    const char* text;
+  } cases[] = {{-1, 1, "0.1"}, {-1, 2, "0.12"}, {0, 1, "1"},       {0, 15, "8.2"},    {1, 10, "47"},
+               {2, 2, "120"},  {3, 3, "1500"},  {5, 10, "470000"}, {6, 15, "8200000"}};
+  for (const auto& c : cases) EXPECT_EQ(StandardValueText(c.decade, c.index), c.text);
 }
 
 }  // namespace

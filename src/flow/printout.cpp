@@ -1,0 +1,137 @@
+#include "flow/printout.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/platform.h"
+#include "search/program_data.h"
+#include "search/search_pass.h"
+#include "search/standard_series.h"
+
+namespace pairohm {
+
+namespace {
+
+constexpr int kHeaderRows = 7;
+constexpr std::string_view kCsvHeader =
+    "mode,first_ohms,second_ohms,combination_ohms,min_percent,nominal_percent,max_percent\r\n";
+
+// A console that shows nothing: the pages exist only in its cell screen.
+// Nothing waits for a key here (no pause, no trap armed); a wait would be a
+// fault, and it ends the run instead of hanging it.
+class Unseen final : public Platform {
+ public:
+  void Present(const CellScreen&, bool) override {}
+  void WaitForInput() override { throw std::logic_error("a run without a terminal waited for a key"); }
+  void StartTone(int) override {}
+  void StopTone() override {}
+  bool TonesTakeTime() const override { return false; }
+};
+
+// One row of the console's screen as UTF-8, without its trailing blanks.
+std::string ShownRow(int row) {
+  std::string text = Cp437ToUtf8(ConsoleScreen().RowText(row));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The row that was just ended: the cursor stands at column 1 below it.
+std::string RowJustWritten() { return ShownRow(ConsoleScreen().Row() - 1); }
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = line.find_first_not_of(' '); start != std::string_view::npos;) {
+    const std::size_t end = std::min(line.find(' ', start), line.size());
+    words.push_back(line.substr(start, end - start));
+    start = line.find_first_not_of(' ', end);
+  }
+  return words;
+}
+
+// Takes each pass's lines off its pages as they are written.
+class Printout final : public PassListener {
+ public:
+  explicit Printout(PrintFormat format) : format_(format) {
+    if (format_ == PrintFormat::kCsv) out_ = kCsvHeader;
+  }
+
+  void PassStarting() {
+    if (format_ == PrintFormat::kText && !out_.empty()) out_ += '\n';
+    headerTaken_ = false;
+  }
+
+  // Nobody to wait for: the next page is drawn at once.
+  void PageFilled(std::string_view) override {}
+
+  void ResultShown() override {
+    TakeHeader();
+    if (format_ == PrintFormat::kText) {
+      out_ += RowJustWritten() + '\n';
+    } else {
+      TakeCsvLine(RowJustWritten());
+    }
+  }
+
+  // A pass whose last page holds no result ends with the message under the
+  // header.
+  void PassEnded() {
+    TakeHeader();
+    if (format_ == PrintFormat::kText && N == 0) out_ += RowJustWritten() + '\n';
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void TakeHeader() {
+    if (format_ != PrintFormat::kText || headerTaken_) return;
+    for (int row = 1; row <= kHeaderRows; ++row) out_ += ShownRow(row) + '\n';
+    headerTaken_ = true;
+  }
+
+  // The two resistors of the pair as decimals, then the combination and the
+  // three deviations as the line shows them: the last five words of the
+  // line are the combination, its unit and the deviations.
+  void TakeCsvLine(std::string_view line) {
+    const std::vector<std::string_view> words = Words(line);
+    const std::size_t n = words.size();
+    out_ += M == Parallel ? "parallel," : "serial,";
+    out_ += StandardValueText(E1, I1) + ',' + StandardValueText(E2, I2);
+    for (const std::size_t k : {n - 5, n - 3, n - 2, n - 1}) {
+      out_ += ',';
+      out_ += words[k];
+    }
+    out_ += "\r\n";
+  }
+
+  PrintFormat format_;
+  std::string out_;
+  bool headerTaken_ = false;
+};
+
+}  // namespace
+
+std::string PrintBothPasses(PrintFormat format) {
+  Unseen unseen;
+  ConsoleStart(unseen);
+  Printout printout(format);
+  try {
+    LoadStandardSeries();
+    for (M = Parallel; M <= Serial; M = Store(Ext(M) + 1)) {
+      printout.PassStarting();
+      RunSearchPass(printout);
+      printout.PassEnded();
+    }
+  } catch (...) {
+    ConsoleStop();
+    throw;
+  }
+  ConsoleStop();
+  return printout.Take();
+}
+
+}  // namespace pairohm
