@@ -9,3 +9,11 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 set(BUILD_TESTING OFF CACHE BOOL "The tests run natively")
 set(PAIROHM_BENCHMARKS OFF CACHE BOOL "The benchmarks run natively")
+
+# Debian's emcc runs its JavaScript tools on the `node` of the PATH and finds
+# their modules (acorn) only in Debian's own folder; a node installed from
+# elsewhere does not look there. The link, where those tools run, is given
+# that folder unless the builder has set NODE_PATH.
+if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs/acorn)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+endif()

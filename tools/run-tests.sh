@@ -94,7 +94,7 @@ jobs=${PAIROHM_JOBS:-$(nproc)}
 isolate=()
 isolation=""
 if [ "$(id -u)" -ne 0 ]; then
-  isolation=" (not root: no PID namespace needed)"
+  isolation=" (not root: no PID namespace)"
 elif unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
   isolate=(unshare --pid --fork --kill-child --mount-proc)
 else
@@ -251,8 +251,6 @@ stage_package() {
 # for it. The README's pictures are taken too, into the build folder.
 stage_web() {
   local start=$SECONDS dir=build-test-web log=build-test-web.log
-  # emcc runs its tools with the node on the PATH; they need Debian's modules.
-  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   mkdir -p "$dir"
   if ! { cmake -S . -B "$dir/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_WERROR=ON \
     -DPAIROHM_BENCHMARKS=OFF && cmake --build "$dir/native" -j "$jobs" --target pairohm_screen_steps &&
