@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds PAIROHM and runs every test, one stage after the other:
 #
-#   normal    g++, the whole suite (unit tests, end-to-end tests in tmux)
+#   normal    g++ in a Release build, the whole suite (unit tests, end-to-end tests in tmux)
 #   address   the same under AddressSanitizer with UndefinedBehaviorSanitizer
 #   thread    the same under ThreadSanitizer (the key reader, the tone player)
 #   clang     clang++ with warnings as errors, the whole suite
@@ -290,7 +290,7 @@ stage_web() {
 
 for stage in "${stages[@]}"; do
   case $stage in
-    normal) stage_build_and_test normal -DPAIROHM_WERROR=ON ;;
+    normal) stage_build_and_test normal -DPAIROHM_WERROR=ON -DCMAKE_BUILD_TYPE=Release ;;
     address) stage_build_and_test address -DPAIROHM_SANITIZER=address ;;
     thread) stage_build_and_test thread -DPAIROHM_SANITIZER=thread ;;
     clang) stage_build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DPAIROHM_WERROR=ON ;;
