@@ -59,7 +59,9 @@ std::string Shown(const Rows& rows) {
 // quit at the end, whatever the test did.
 class ScreenSession {
  public:
-  ScreenSession() : name_("pairohm-kinds-" + std::to_string(getpid()) + "-" + std::to_string(count_++)) {}
+  // A random name: a pid is not unique on the machine when test runs sit in
+  // PID namespaces of their own side by side.
+  ScreenSession() : name_("pairohm-kinds-" + std::to_string(std::random_device{}())) {}
   ~ScreenSession() { RunCommand({"screen", "-S", name_, "-X", "quit"}); }
   ScreenSession(const ScreenSession&) = delete;
   ScreenSession& operator=(const ScreenSession&) = delete;
@@ -70,7 +72,6 @@ class ScreenSession {
   }
 
  private:
-  static inline int count_ = 0;
   std::string name_;
 };
 

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -57,8 +56,6 @@ stty -g > stty_after
 touch done
 exec sleep 100000
 )";
-
-std::atomic<int> sessionCounter{0};
 
 }  // namespace
 
@@ -117,7 +114,10 @@ TmuxPane::TmuxPane(const std::string& program, int rows, int columns) {
   char dir[] = "/tmp/pairohm-e2e-XXXXXX";
   if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
   dir_ = dir;
-  socket_ = "pairohm-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
+  // Named after the pane's own folder, which no other run can have: a pid
+  // is not unique on the machine when tests run in PID namespaces of their
+  // own, side by side, and share /tmp.
+  socket_ = dir_.substr(dir_.rfind('/') + 1);
   std::ofstream(dir_ + "/wrapper.sh") << kWrapper;
   // The options are set before the program starts, so that it finds the
   // pane at its final size.
