@@ -52,9 +52,8 @@ constexpr std::string_view kLeaveModes =
 // rxvt draws its text cursor in its foreground colour, black by default,
 // which cannot be seen on the program's black screen: while the program runs
 // the cursor is the screen's light grey, and the user's colour comes back
-// at every end and every suspend.
+// at every end and every suspend (UsersCursorColour).
 constexpr std::string_view kLightGreyCursor = "\x1b]12;rgb:aa/aa/aa\a";
-constexpr std::string_view kUsersCursorColour = "\x1b]112\a";
 
 // How often a program given back to the shell looks whether it has been
 // brought to the foreground again without being told by SIGCONT.
@@ -116,7 +115,11 @@ void TakePlantedFault() {}
 // --- The terminal's state, by owner -----------------------------------------
 
 struct Terminal::State {
-  State(int keyboard, int display) : in(keyboard), out(display), rxvt(IsRxvt(std::getenv("TERM"))) {}
+  State(int keyboard, int display)
+      : in(keyboard),
+        out(display),
+        rxvt(IsRxvt(std::getenv("TERM"))),
+        usersCursorColour(UsersCursorColour(std::getenv("COLORFGBG"))) {}
   ~State() { GiveBack(); }
 
   void TakeOver();
@@ -144,7 +147,8 @@ struct Terminal::State {
   // TakeOver, GiveBack); only read in between, by every thread.
   const int in;
   const int out;
-  const bool rxvt;  // the cursor's colour is set while the program runs
+  const bool rxvt;                      // the cursor's colour is set while the program runs
+  const std::string usersCursorColour;  // made before it is needed: the last way back allocates nothing
   int pipeRead = -1;
   int pipeWrite = -1;
   std::array<struct sigaction, kHandledSignals.size()> previousActions{};
@@ -327,7 +331,7 @@ void Terminal::State::LeaveModes() {
   }
   output.noticeShown = false;
   bye += kLeaveModes;
-  if (rxvt) bye += kUsersCursorColour;
+  if (rxvt) bye += usersCursorColour;
   if (foreground && output.presentedRow > 0) {
     bye += "\x1b[" + std::to_string(output.presentedRow) + ';' + std::to_string(output.presentedColumn) + 'H';
     if (output.presentedColumn != 1) bye += "\r\n";
@@ -361,7 +365,7 @@ void Terminal::State::LastWayBack() noexcept {
     // CAN first: it cuts off an escape sequence a frame left half written.
     WriteAll(out, "\x18");
     WriteAll(out, kLeaveModes);
-    if (rxvt) WriteAll(out, kUsersCursorColour);
+    if (rxvt) WriteAll(out, usersCursorColour);
     if (output.presentedRow > 0 && InForeground()) {
       char move[32] = "\x1b[";
       char* end = std::to_chars(move + 2, move + 14, output.presentedRow).ptr;

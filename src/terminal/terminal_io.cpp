@@ -27,6 +27,19 @@ constexpr int kPositionReportTimeoutMs = 500;
 
 bool IsRxvt(const char* term) { return term && std::string_view(term).starts_with("rxvt"); }
 
+std::string UsersCursorColour(const char* colorfgbg) {
+  std::string back = "\x1b]112\a";
+  if (colorfgbg == nullptr) return back;
+  const std::string_view fields(colorfgbg);
+  const std::string_view foreground = fields.substr(0, fields.find(';'));
+  int index = -1;
+  const auto [end, error] = std::from_chars(foreground.data(), foreground.data() + foreground.size(), index);
+  if (error == std::errc{} && end == foreground.data() + foreground.size() && index >= 0 && index <= 255) {
+    back += "\x1b]12;" + std::string(foreground) + "\a";
+  }
+  return back;
+}
+
 [[noreturn]] void ThrowSystemError(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 // Writes everything, whatever the terminal takes per call. A terminal that

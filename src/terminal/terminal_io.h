@@ -57,6 +57,14 @@ bool IsF10(const KeyValue& key);
 // Whether TERM names an rxvt.
 bool IsRxvt(const char* term);
 
+// What gives an rxvt its user's cursor colour back: OSC 112, and, since
+// rxvt-unicode ignores that and cannot be asked for its colours, the
+// foreground colour it draws its cursor in when none is set, where it tells
+// it as the palette index that starts COLORFGBG ("0;default;15"). A
+// cursorColor of the user's own is then lost; an invisible cursor would be
+// worse.
+std::string UsersCursorColour(const char* colorfgbg);
+
 // Whether a stopped program could be continued by a job-control shell.
 bool CanBeContinued();
 

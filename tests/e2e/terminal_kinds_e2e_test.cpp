@@ -165,7 +165,11 @@ TEST(TerminalKindsE2e, TmuxWithTermScreenShowsEveryColour) {
 // --- rxvt's cursor colour --------------------------------------------------
 
 constexpr std::string_view kLightGreyCursor = "\x1b]12;rgb:aa/aa/aa\a";
-constexpr std::string_view kUsersCursor = "\x1b]112\a";
+// OSC 112, and the foreground colour of COLORFGBG for an rxvt-unicode, which
+// ignores OSC 112.
+constexpr std::string_view kUsersCursor = "\x1b]112\a\x1b]12;0\a";
+// rxvt-unicode with its default colours, as it tells them.
+const std::string kRxvt = "TERM=rxvt-unicode COLORFGBG='0;default;15'";
 
 std::size_t Count(const std::string& text, std::string_view what) {
   std::size_t n = 0;
@@ -201,7 +205,7 @@ TEST_F(RecordedRxvt, CursorIsLightGreyWhileRunningAndTheUsersAtEveryEnd) {
   };
   for (const End& end : {End{"F10", {"F10"}}, End{"ESC at the about prompt", {"Escape"}}, End{"SIGTERM", {}}}) {
     SCOPED_TRACE(end.what);
-    ASSERT_NO_FATAL_FAILURE(Start("exec env TERM=rxvt-unicode '" + kProgram + "'"));
+    ASSERT_NO_FATAL_FAILURE(Start("exec env " + kRxvt + " '" + kProgram + "'"));
     ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
     EXPECT_EQ(Count(Output(), kLightGreyCursor), 1u);
     EXPECT_EQ(Count(Output(), kUsersCursor), 0u);
@@ -221,7 +225,7 @@ TEST_F(RecordedRxvt, CursorIsLightGreyWhileRunningAndTheUsersAtEveryEnd) {
 // Ctrl+Z from a job-control shell gives the user's colour back while the
 // program is stopped, and fg takes the light grey again.
 TEST_F(RecordedRxvt, SuspendGivesTheUsersCursorBack) {
-  scripts_.Script("run.sh", "exec env TERM=rxvt-unicode '" + kProgram + "'");
+  scripts_.Script("run.sh", "exec env " + kRxvt + " '" + kProgram + "'");
   ASSERT_NO_FATAL_FAILURE(
       Start("cd '" + scripts_.Path("") +
             "' || exit 1\nexec 2>&1\nHISTFILE= PS1='ready> ' exec bash --norc --noprofile --noediting -i"));
