@@ -46,12 +46,6 @@ std::string ProgramScript(const Scratch& scratch, const std::string& name, const
   return scratch.Script(name, body);
 }
 
-std::string Shown(const Rows& rows) {
-  std::string shown = "the screen:\n";
-  for (const std::string& row : rows) shown += "  |" + row + "\n";
-  return shown;
-}
-
 // --- Colours on GNU screen and under TERM=screen ---------------------------
 
 // GNU screen with no configuration, as a session of its own name. screen
@@ -136,7 +130,7 @@ void ExpectWholeRequestInItsColours(TmuxPane& pane) {
     const CellScreen cells = ExpectedCells(typed);
     std::string difference;
     const bool same = WaitUntil([&] { return (difference = ColourDifference(pane, cells)).empty(); });
-    ASSERT_TRUE(same) << difference << "\n" << Shown(pane.Capture());
+    ASSERT_TRUE(same) << difference << "\n" << DescribeDifference({}, pane.Capture());
   }
   pane.SendKeys({"Escape"});
 }
@@ -206,7 +200,7 @@ TEST_F(RecordedRxvt, CursorIsLightGreyWhileRunningAndTheUsersAtEveryEnd) {
   for (const End& end : {End{"F10", {"F10"}}, End{"ESC at the about prompt", {"Escape"}}, End{"SIGTERM", {}}}) {
     SCOPED_TRACE(end.what);
     ASSERT_NO_FATAL_FAILURE(Start("exec env " + kRxvt + " '" + kProgram + "'"));
-    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
+    ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << DescribeDifference({}, pane_->LastCapture());
     EXPECT_EQ(Count(Output(), kLightGreyCursor), 1u);
     EXPECT_EQ(Count(Output(), kUsersCursor), 0u);
     ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
@@ -229,11 +223,12 @@ TEST_F(RecordedRxvt, SuspendGivesTheUsersCursorBack) {
   ASSERT_NO_FATAL_FAILURE(
       Start("cd '" + scripts_.Path("") +
             "' || exit 1\nexec 2>&1\nHISTFILE= PS1='ready> ' exec bash --norc --noprofile --noediting -i"));
-  ASSERT_TRUE(pane_->WaitForScreen(ShowsRowWith("ready>"))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(ShowsRowWith("ready>"))) << DescribeDifference({}, pane_->LastCapture());
   pane_->SendKeys({"./run.sh", "Enter"});
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << DescribeDifference({}, pane_->LastCapture());
   pane_->SendKeys({"C-z"});
-  ASSERT_TRUE(WaitUntil([&] { return Output().find("Stopped") != std::string::npos; })) << Shown(pane_->Capture());
+  ASSERT_TRUE(WaitUntil([&] { return Output().find("Stopped") != std::string::npos; }))
+      << DescribeDifference({}, pane_->Capture());
   std::string output = Output();
   EXPECT_EQ(Count(output, kUsersCursor), 1u);
   EXPECT_GT(output.rfind(kUsersCursor), output.rfind(kLightGreyCursor));
@@ -248,7 +243,7 @@ TEST_F(RecordedRxvt, SuspendGivesTheUsersCursorBack) {
 
 TEST_F(RecordedRxvt, OtherTerminalsKeepTheirCursorColour) {
   ASSERT_NO_FATAL_FAILURE(Start("exec env TERM=xterm-256color '" + kProgram + "'"));
-  ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane_->LastCapture());
+  ASSERT_TRUE(pane_->WaitForScreen(RowIs(24, kTitleBar))) << DescribeDifference({}, pane_->LastCapture());
   ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(*pane_));
   pane_->SendKeys({"F10"});
   ASSERT_TRUE(pane_->WaitForExit().has_value());
@@ -268,7 +263,7 @@ TEST(TerminalKindsE2e, TerminalNotInUtf8IsRefused) {
       "stty -g > '" + scripts.Path("before") + "'\n'" + program + "'\nstty -g > '" + scripts.Path("after") + "'";
   const ScreenSession screen;
   TmuxPane pane(scripts.Script("screen.sh", "LC_ALL=C " + screen.Running("sh -c \"" + stty + "\"")));
-  ASSERT_TRUE(WaitUntil([&] { return !scripts.ReadAll("after").empty(); })) << Shown(pane.Capture());
+  ASSERT_TRUE(WaitUntil([&] { return !scripts.ReadAll("after").empty(); })) << DescribeDifference({}, pane.Capture());
   EXPECT_EQ(scripts.ReadAll("status"), "1\n");
   EXPECT_NE(scripts.ReadAll("stderr").find("does not show UTF-8"), std::string::npos) << scripts.ReadAll("stderr");
   EXPECT_EQ(scripts.ReadAll("after"), scripts.ReadAll("before"));
@@ -278,8 +273,8 @@ TEST(TerminalKindsE2e, TerminalNotInUtf8IsRefused) {
 TEST(TerminalKindsE2e, Utf8TerminalUnderTheCLocaleIsFine) {
   Scratch scripts;
   TmuxPane pane(ProgramScript(scripts, "program.sh", "LC_ALL=C LANG=C"));
-  ASSERT_TRUE(pane.WaitForScreen(RowIs(24, kTitleBar))) << Shown(pane.LastCapture());
-  ASSERT_TRUE(pane.WaitForScreen(RowIs(5, TitleScreen()[4]))) << Shown(pane.LastCapture());
+  ASSERT_TRUE(pane.WaitForScreen(RowIs(24, kTitleBar))) << DescribeDifference({}, pane.LastCapture());
+  ASSERT_TRUE(pane.WaitForScreen(RowIs(5, TitleScreen()[4]))) << DescribeDifference({}, pane.LastCapture());
   ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane));
   pane.SendKeys({"F10"});
   ExpectGivenBack(pane);
@@ -296,7 +291,7 @@ class KeysE2e : public ::testing::Test {
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(ReachAboutPrompt(pane_)); }
   void ToValuePrompt() {
     pane_.SendKeys({"Space"});
-    ASSERT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, kResistorPrompt))) << Shown(pane_.LastCapture());
+    ASSERT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, kResistorPrompt))) << DescribeDifference({}, pane_.LastCapture());
   }
 
   TmuxPane pane_{kProgram};
@@ -308,12 +303,12 @@ TEST_F(KeysE2e, CtrlBackslashIsAnOrdinaryKey) {
   pane_.SendKeys({"C-\\"});
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(pane_.Running()) << "ended by Ctrl+\\ at the about prompt";
-  EXPECT_TRUE(pane_.WaitForScreen(RowIs(24, AboutBar()))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(24, AboutBar()))) << DescribeDifference({}, pane_.LastCapture());
   ASSERT_NO_FATAL_FAILURE(ToValuePrompt());
   pane_.SendKeys({"1", "C-\\", "2"});
-  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("1∟2")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("1∟2")))) << DescribeDifference({}, pane_.LastCapture());
   pane_.SendKeys({"BSpace", "BSpace", "3"});
-  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("13")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("13")))) << DescribeDifference({}, pane_.LastCapture());
   ASSERT_TRUE(pane_.Running());
   // SIGQUIT itself still ends the program, by the signal, with the terminal
   // given back.
@@ -325,11 +320,11 @@ TEST_F(KeysE2e, CtrlBackslashIsAnOrdinaryKey) {
 TEST_F(KeysE2e, ControlStringsTypeNothing) {
   ASSERT_NO_FATAL_FAILURE(ToValuePrompt());
   pane_.SendBytes("1\x1b]11;rgb:0000/0000/0000\a2\x1bP1$r0m\x1b\\3\x1b_x\x1b\\");
-  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("123")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("123")))) << DescribeDifference({}, pane_.LastCapture());
   pane_.SendBytes("\x1b]0;an unterminated title 4567");
   std::this_thread::sleep_for(300ms);
   pane_.SendKeys({"8"});
-  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("1238")))) << Shown(pane_.LastCapture());
+  EXPECT_TRUE(pane_.WaitForScreen(RowIs(kValueRow, Line("1238")))) << DescribeDifference({}, pane_.LastCapture());
   EXPECT_EQ(pane_.LastCapture()[kValueRow], "");
 }
 
@@ -406,7 +401,8 @@ void TypeSteadily(TmuxPane& pane, std::mt19937& random) {
                  rows[kValueRow].empty();
         },
         kDeadline);
-    ASSERT_TRUE(acted) << "no effect within " << kDeadline.count() << " ms\n" << Shown(pane.LastCapture());
+    ASSERT_TRUE(acted) << "no effect within " << kDeadline.count() << " ms\n"
+                       << DescribeDifference({}, pane.LastCapture());
     const auto took = std::chrono::steady_clock::now() - sent;
     std::this_thread::sleep_for(60ms + std::chrono::milliseconds(random() % 140) -
                                 std::min<std::chrono::nanoseconds>(took, 60ms));
@@ -444,7 +440,8 @@ TEST_F(KeysE2e, AfterAStormEveryKeyActsWithinItsDeadline) {
         return line.starts_with(kResistorPrompt + " ") && line.ends_with(late);
       },
       5s);
-  EXPECT_TRUE(shown) << typedLate << " digits typed late, not all on the line\n" << Shown(pane_.LastCapture());
+  EXPECT_TRUE(shown) << typedLate << " digits typed late, not all on the line\n"
+                     << DescribeDifference({}, pane_.LastCapture());
   ASSERT_TRUE(pane_.Running());
 }
 
