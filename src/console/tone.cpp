@@ -1,7 +1,6 @@
 #include "console/tone.h"
 
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,8 +11,6 @@
 namespace pairohm {
 
 namespace {
-
-constexpr std::size_t kQueueLength = 32;
 
 struct Tone {
   int frequency;
@@ -61,15 +58,8 @@ void PlayLoop(TonePlayer& p, Platform& platform) {
 
 }  // namespace
 
-double ToneSeconds(double duration) {
-  double thirtySeconds = std::round(duration * 32.0);
-  if (thirtySeconds < 1.0) thirtySeconds = 1.0;
-  return thirtySeconds / 32.0 * kClockTickSeconds;
-}
-
 void Beep(double frequency, double duration, CodePlace where) {
-  if (!(duration >= 0.0 && duration <= 67108864.0)) FatalError(5, where);
-  if (!(frequency >= 37.0 && frequency <= 32767.0)) FatalError(5, where);
+  CheckToneArguments(frequency, duration, where);
   TonePlayer& p = Player();
   std::unique_lock lock(p.mutex);
   if (duration == 0.0) {
@@ -78,7 +68,7 @@ void Beep(double frequency, double duration, CodePlace where) {
     p.changed.notify_all();
     return;
   }
-  p.changed.wait(lock, [&p] { return p.queue.size() < kQueueLength; });
+  p.changed.wait(lock, [&p] { return p.queue.size() < static_cast<std::size_t>(kToneQueueLength); });
   p.queue.push_back(Tone{static_cast<int>(frequency), ToneSeconds(duration)});
   p.changed.notify_all();
 }

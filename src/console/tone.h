@@ -9,6 +9,9 @@ namespace pairohm {
 // One clock tick of the PC timer, 65536/1193182 s (about 54.9 ms).
 inline constexpr double kClockTickSeconds = 65536.0 / 1193182.0;
 
+// How many tones may wait; Beep waits for room beyond that.
+inline constexpr int kToneQueueLength = 32;
+
 // Queues a tone of `frequency` Hz (37-32767) lasting `duration` clock ticks
 // (0-67108864, fractions allowed) and returns at once; waits only while 32
 // tones are already waiting. Duration 0 silences the tone that sounds and
@@ -21,6 +24,10 @@ void WaitForTones();
 // The length in seconds the player gives a tone of `duration` ticks:
 // rounded to 1/32 tick, and never less than 1/32 tick.
 double ToneSeconds(double duration);
+
+// Fatal error 5 unless Beep's arguments are in range. Every tone player
+// (the console's thread, the web page's) checks with it first.
+void CheckToneArguments(double frequency, double duration, CodePlace where);
 
 // Starts the player for the installed platform; stops and joins it.
 void StartTonePlayer();

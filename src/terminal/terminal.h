@@ -24,8 +24,9 @@
 // is in the foreground. Where no shell could continue it (the terminal's own
 // command, an orphaned process group) Ctrl+Z is ignored. SIGTERM, SIGHUP and
 // SIGQUIT give the terminal back and end the process by the signal, as the
-// shell expects; Ctrl+\ is an ordinary key, not SIGQUIT, while it runs. When the terminal goes away (end of input), the
-// program ends as on the break key.
+// shell expects; Ctrl+\ is an ordinary key, not SIGQUIT, while it runs.
+// When the terminal goes away (end of input), the program ends as on the
+// break key.
 //
 // A terminal smaller than 80x24 shows a notice with the size needed and the
 // size it is, in place of the screen, and every key but F10 (and a key after

@@ -5,15 +5,11 @@
 // the queue is full or when it ends.
 #include <emscripten.h>
 
-#include <cmath>
-
 #include "console/tone.h"
 
 namespace pairohm {
 
 namespace {
-
-constexpr int kQueueLength = 32;
 
 // clang-format off
 EM_JS(int, PageTonesWaiting, (), { return Module.pairohmPage.tonesWaiting(); });
@@ -29,20 +25,13 @@ EM_ASYNC_JS(void, PageWaitForTones, (), { await Module.pairohmPage.waitForTones(
 
 }  // namespace
 
-double ToneSeconds(double duration) {
-  double thirtySeconds = std::round(duration * 32.0);
-  if (thirtySeconds < 1.0) thirtySeconds = 1.0;
-  return thirtySeconds / 32.0 * kClockTickSeconds;
-}
-
 void Beep(double frequency, double duration, CodePlace where) {
-  if (!(duration >= 0.0 && duration <= 67108864.0)) FatalError(5, where);
-  if (!(frequency >= 37.0 && frequency <= 32767.0)) FatalError(5, where);
+  CheckToneArguments(frequency, duration, where);
   if (duration == 0.0) {
     PageSilence();
     return;
   }
-  if (PageTonesWaiting() >= kQueueLength) PageWaitForToneRoom(kQueueLength);
+  if (PageTonesWaiting() >= kToneQueueLength) PageWaitForToneRoom(kToneQueueLength);
   PageQueueTone(static_cast<int>(frequency), duration, ToneSeconds(duration));
 }
 

@@ -1,7 +1,7 @@
 // The one way the end-to-end tests send a signal. Run as root, a wrong pid
-// handed to kill() reaches other processes of the machine (kill(-1, ...)
-// reaches all of them), so a signal goes only to the program a test started,
-// and anything else fails the test without sending it.
+// reaches other processes of the machine (pid -1 reaches all of them, 0 the
+// whole group), so a signal goes only to the program a test started, and
+// anything else fails the test without sending it.
 #pragma once
 
 #include <sys/types.h>
