@@ -368,5 +368,36 @@ TEST(PrintAndCsv, AFullDiskIsAnErrorAClosedPipeIsNot) {
   EXPECT_EQ(Lines(head.out).size(), 3u);
 }
 
+// Under an address-space limit (`ulimit -v`) a run without a terminal ends
+// as a filter does when memory runs out: its whole answer and status 0, or
+// one line and status 1; never an abort. Every limit from the lowest that
+// starts the program at all (--version answers) upwards is tried.
+TEST(PrintAndCsv, ShortMemoryEndsWithAMessageAndAStatus) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's run time does not start under a small address-space limit";
+#endif
+  const auto limited = [](int kilobytes, const std::string& args) {
+    // The thread stacks are sized after the stack limit: 8 MB, as usual.
+    const std::string command =
+        "ulimit -s 8192 && ulimit -v " + std::to_string(kilobytes) + " && exec '" + kProgram + "' " + args;
+    return Spawn({"-c", command}, -1, -1, -1, "/bin/sh");
+  };
+  int lowest = 2000;
+  while (lowest < 64000 && limited(lowest, "--version").status != 0) lowest += 250;
+  ASSERT_LT(lowest, 64000) << "the program does not start under any limit tried";
+  const std::string whole = Spawn({"--csv", "1234", "1", "1", "1"}).out;
+  for (int kilobytes = lowest; kilobytes <= lowest + 12000; kilobytes += 250) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+    const Finished run = limited(kilobytes, "--csv 1234 1 1 1");
+    ASSERT_EQ(run.signal, 0) << run.err;
+    if (run.status == 0) {
+      EXPECT_EQ(run.out, whole);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "pairohm: memory exhausted\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pairohm::e2e
