@@ -21,16 +21,17 @@ constexpr int kHeaderRows = 7;
 constexpr std::string_view kCsvHeader =
     "mode,first_ohms,second_ohms,combination_ohms,min_percent,nominal_percent,max_percent\r\n";
 
-// A console that shows nothing: the pages exist only in its cell screen.
-// Nothing waits for a key here (no pause, no trap armed); a wait would be a
-// fault, and it ends the run instead of hanging it.
+// A console that shows nothing and sounds nothing: the pages exist only in
+// its cell screen, and it has no tone player. Nothing waits for a key here
+// (no pause, no trap armed); a wait would be a fault, and it ends the run
+// instead of hanging it.
 class Unseen final : public Platform {
  public:
   void Present(const CellScreen&, bool) override {}
   void WaitForInput() override { throw std::logic_error("a run without a terminal waited for a key"); }
   void StartTone(int) override {}
   void StopTone() override {}
-  bool TonesTakeTime() const override { return false; }
+  bool SoundsTones() const override { return false; }
 };
 
 // One row of the console's screen as UTF-8, without its trailing blanks.

@@ -397,6 +397,10 @@ TEST(PrintAndCsv, ShortMemoryEndsWithAMessageAndAStatus) {
       EXPECT_EQ(run.err, "pairohm: memory exhausted\n");
     }
   }
+  // No tone player, and so no thread stack of 8 MB: 8000 KB are enough.
+  const Finished print = limited(8000, "--print 1234 1 1 1");
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_EQ(print.out, Spawn({"--print", "1234", "1", "1", "1"}).out);
 }
 
 }  // namespace
