@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/numbers/line_input.h"
 #include "flow/printout.h"
 #include "flow/value_entry.h"
 #include "search/program_data.h"
@@ -128,6 +129,11 @@ std::optional<int> TakeValues(const std::vector<std::string_view>& values) {
   Single* const variables[] = {&R, &T, &T1, &T2};
   for (std::size_t k = 0; k < values.size(); ++k) {
     const ValuePrompt& prompt = kRequestPrompts[k];
+    // What the prompt would not take whole is not read here either.
+    if (values[k].size() > kLineLength)
+      return Refuse(std::string(kValueNames[k]) + " has " + std::to_string(values[k].size()) +
+                        " characters, more than the " + std::to_string(kLineLength) + " a prompt takes",
+                    kValuesUsage);
     const std::string named = std::string(kValueNames[k]) + " '" + Printable(values[k]) + "'";
     const std::optional<Single> value = ValueOfText(values[k]);
     if (!value) return Refuse(named + " is not a number (" + RangeOf(prompt) + ")", kValuesUsage);

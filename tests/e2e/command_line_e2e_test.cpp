@@ -318,8 +318,15 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
     SCOPED_TRACE(c.named);
     ExpectRefused(c.args, {c.named, c.range, "usage: pairohm --print|--csv [--] R T T1 T2"});
   }
-  for (const std::vector<std::string>& bounds :
-       {std::vector<std::string>{"--csv", "0.5", "0.1", "0.25", "0.25"}, {"--csv", "16400000", "5", "5", "5"}}) {
+  // The prompt keeps the first 255 characters of a line: 252 zeros and 1000
+  // would be 100 there.
+  const std::string zeros251(251, '0');
+  ExpectRefused({"--csv", zeros251 + "01000", "1", "1", "1"},
+                {"R has 256 characters, more than the 255 a prompt takes", "usage: pairohm"});
+  ExpectRefused({"--csv", "1234", "1", "1", "1" + std::string(255, ' ')}, {"T2 has 256 characters"});
+  for (const std::vector<std::string>& bounds : {std::vector<std::string>{"--csv", "0.5", "0.1", "0.25", "0.25"},
+                                                 {"--csv", "16400000", "5", "5", "5"},
+                                                 {"--csv", zeros251 + "1234", "1", "1", "1"}}) {
     SCOPED_TRACE(bounds[1]);
     const Finished run = Spawn(bounds);
     EXPECT_EQ(run.status, 0) << run.err;
