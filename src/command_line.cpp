@@ -99,12 +99,12 @@ std::string Printable(std::string_view argument) {
   return shown;
 }
 
-// A write that fails (a full disk) is an error like any other. A reader
-// that has gone (`| head -3`) is not: nobody wants the rest, and the program
-// ends quietly, as filters do (by SIGPIPE, or here when that is ignored).
+// A write that fails is an error, told as the filters tell it: a full disk,
+// or a reader that has gone (`| head -3`) while SIGPIPE is ignored; where
+// SIGPIPE is not ignored, it ends the program quietly before the message.
 int Print(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
-  if (errno != EPIPE) std::fprintf(stderr, "pairohm: cannot write to standard output: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "pairohm: write error: %s\n", std::strerror(errno));
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -201,7 +202,7 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenIsAnError) {
     SCOPED_TRACE(arg);
     const Finished run = Spawn({arg}, -1, full);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "pairohm: write error: " + std::string(strerror(ENOSPC)) + "\n");
   }
   close(full);
 }
@@ -297,7 +298,12 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
   const Case cases[] = {
       {{"--print", "0.49", "1", "1", "1"}, "R '0.49'", ohms},
       {{"--csv", "16400001", "1", "1", "1"}, "R '16400001'", ohms},
-      {{"--print", "1E39", "1", "1", "1"}, "R '1E39'", ohms},
+      {{"--print", "1E39", "1", "1", "1"}, "R '1E39' is out of range", ohms},
+      // Past the reading's limits: the prompt stores 2^127 and 0.
+      {{"--print", "1E5000", "1", "1", "1"}, "R '1E5000' is out of range", ohms},
+      {{"--print", "1E-5000", "1", "1", "1"}, "R '1E-5000' is out of range", ohms},
+      {{"--print", "1234", "1", "1", "&HFFFFFFFFFFFFFFFFF"}, "T2 '&HFFFFFFFFFFFFFFFFF' is out of range", part},
+      {{"--print", "&H", "1", "1", "1"}, "R '&H' is not a number", ohms},
       {{"--print", "--", "-1234", "1", "1", "1"}, "R '-1234'", ohms},
       {{"--print", "-1234", "1", "1", "1"}, "R '-1234'", ohms},
       {{"--print", "4.7k", "1", "1", "1"}, "R '4.7k'", ohms},
@@ -335,16 +341,16 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
 }
 
 // `> /dev/full`: a message and status 1. A reader that has gone (`| head
-// -3`): no message, whether SIGPIPE ends the program or, ignored, the write
-// fails with EPIPE.
-TEST(PrintAndCsv, AFullDiskIsAnErrorAClosedPipeIsNot) {
+// -3`): SIGPIPE ends the program quietly, or, where it is ignored (`trap ''
+// PIPE`), the write fails with EPIPE, which is told as any write error.
+TEST(PrintAndCsv, AnOutputThatCannotBeWrittenIsAnErrorUnlessSigpipeEndsIt) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   for (const char* mode : {"--print", "--csv"}) {
     SCOPED_TRACE(mode);
     const Finished run = Spawn({mode, "1234", "1", "1", "1"}, -1, full);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "pairohm: write error: " + std::string(strerror(ENOSPC)) + "\n");
   }
   close(full);
 
@@ -361,11 +367,12 @@ TEST(PrintAndCsv, AFullDiskIsAnErrorAClosedPipeIsNot) {
     const Finished run = Spawn({"--print", "1000", "5", "1", "1"}, -1, closedPipe[1]);
     sigaction(SIGPIPE, &before, nullptr);
     close(closedPipe[1]);
-    EXPECT_EQ(run.err, "");
     if (ignored) {
       EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "pairohm: write error: " + std::string(strerror(EPIPE)) + "\n");
     } else {
       EXPECT_EQ(run.signal, SIGPIPE);
+      EXPECT_EQ(run.err, "");
     }
   }
 
