@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +31,20 @@ namespace pairohm::e2e {
 namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
-const std::string kVersionLine = "pairohm " PAIROHM_VERSION "\n";
+
+// --version as GNU programs give it: the version line, LICENSE's copyright
+// line, the licence, and what it allows.
+std::string ExpectedVersion() {
+  std::ifstream license(PAIROHM_LICENSE_FILE);
+  std::string copyright;
+  while (std::getline(license, copyright) && copyright.rfind("Copyright ", 0) != 0) {
+  }
+  return "pairohm " PAIROHM_VERSION "\n" + copyright +
+         "\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 struct Finished {
   int status = -1;  // the exit status, or -1 when the program did not exit
@@ -127,8 +143,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
       {{"-h"}, help.out},
       {{"--version", "--help"}, help.out},
       {{"--help", "-h"}, help.out},
-      {{"--version"}, kVersionLine},
-      {{"--version", "--version"}, kVersionLine},
+      {{"--version"}, ExpectedVersion()},
+      {{"--version", "--version"}, ExpectedVersion()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : ""));
@@ -184,7 +200,7 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
       {{"--help=yes"}, "'--help=yes'"},
       {{"--help", "--bogus"}, "'--bogus'"},
       {{"--version", "x"}, "'x'"},
-      {{"1234", "1", "1", "1"}, "'1234'"},  // values without --print or --csv
+      {{"1234", "x", "1", "1"}, "'x'"},  // not all of them numbers: not values
       {{"--", "--print"}, "'--print'"},
       {{"\x1b[2J\x1b[31mred\a"}, "'\\x1b[2J\\x1b[31mred\\x07'"},
   };
@@ -192,6 +208,9 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
     SCOPED_TRACE(c.named);
     ExpectRefused(c.args, {c.named, "pairohm --help"});
   }
+  // Values without --print or --csv are told that they need one.
+  ExpectRefused({"1234", "1", "1", "1"}, {"'1234 1 1 1' need --print or --csv", "pairohm --help"});
+  ExpectRefused({"--", "-5"}, {"'-5' need --print or --csv"});
 }
 
 // `pairohm --help > /dev/full`: the lost usage is an error, not a success.
@@ -317,7 +336,6 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
       {{"--csv", "1234", "1", "1", "\x1b[31m"}, "T2 '\\x1b[31m'", part},
       {{"--print", "1234", "1", "1"}, "four values", "R T T1 T2"},
       {{"--csv", "1234", "1", "1", "1", "1"}, "four values", "R T T1 T2"},
-      {{"--print"}, "four values", "R T T1 T2"},
       {{"--print", "--csv", "1234", "1", "1", "1"}, "--print and --csv", "R T T1 T2"},
   };
   for (const Case& c : cases) {
@@ -382,6 +400,126 @@ TEST(PrintAndCsv, AnOutputThatCannotBeWrittenIsAnErrorUnlessSigpipeEndsIt) {
   EXPECT_EQ(Lines(head.out).size(), 3u);
 }
 
+// Runs the program with `input` on its standard input, from a file.
+Finished SpawnWithInput(const std::vector<std::string>& args, const std::string& input, int out = -1) {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) {
+    ADD_FAILURE() << "no temporary file: " << strerror(errno);
+    return {};
+  }
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::fflush(file);
+  lseek(fileno(file), 0, SEEK_SET);
+  Finished run = Spawn(args, fileno(file), out);
+  std::fclose(file);
+  return run;
+}
+
+// The CSV lines of a single request (`--csv R T T1 T2`) without the header,
+// each led by the request's values as given.
+std::string PairLinesOf(const std::vector<std::string>& values) {
+  std::vector<std::string> args{"--csv"};
+  args.insert(args.end(), values.begin(), values.end());
+  const Finished alone = Spawn(args);
+  EXPECT_EQ(alone.status, 0) << alone.err;
+  std::string lead;
+  for (const std::string& value : values) lead += value + ',';
+  std::string lines;
+  for (const std::string& line : Lines(alone.out.substr(alone.out.find('\n') + 1))) lines += lead + line + '\n';
+  return lines;
+}
+
+const std::string kBatchCsvHeader =
+    "required_ohms,window_percent,first_tolerance_percent,second_tolerance_percent,"
+    "mode,first_ohms,second_ohms,combination_ohms,min_percent,nominal_percent,max_percent\r\n";
+
+// Without values, requests are read from standard input, one a line: the
+// CSV has one header and every pair's line begins with its request's values
+// as given; a line that is not a request is told with its number, and the
+// others are still answered.
+TEST(ManyRequests, TheIssuesExampleThroughCsv) {
+  const Finished run = SpawnWithInput({"--csv"}, "1234 1 1 1\n1000,5,1,1\n# a comment\n20000000 1 1 1\n8 4 1 1\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "pairohm: line 4: R '20000000' is out of range, 0.5 to 16400000 ohms\n");
+  EXPECT_EQ(run.out, kBatchCsvHeader + PairLinesOf({"1234", "1", "1", "1"}) + PairLinesOf({"1000", "5", "1", "1"}) +
+                         PairLinesOf({"8", "4", "1", "1"}));
+}
+
+// How a line is split, and what is skipped: each row a whole input and the
+// one request (or none) it holds, or the one refusal of its line 1.
+TEST(ManyRequests, LinesAreSplitAtBlanksOrCommasAndRefusedWithTheirNumber) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> request;  // as the CSV gives it back
+    std::string refused;               // the refusal of line 1, if one
+  };
+  const std::string zeros251(251, '0');
+  const Case cases[] = {
+      {"1234 1 1 1\n", {"1234", "1", "1", "1"}, ""},
+      {"1234,1,1,1", {"1234", "1", "1", "1"}, ""},  // the last line without its line end
+      {" \t1234\t 1 ,1 , 1 \r\n", {"1234", "1", "1", "1"}, ""},
+      {"1.234E3,&H1,1D0,1\r\n", {"1.234E3", "&H1", "1D0", "1"}, ""},
+      {"\n\r\n  \n# a comment\n  # an indented one\n1234 1 1 1\n", {"1234", "1", "1", "1"}, ""},
+      {zeros251 + "1234 1 1 1\n", {zeros251 + "1234", "1", "1", "1"}, ""},
+      {"", {}, ""},
+      {"# nothing but a comment\n", {}, ""},
+      {"1234 1 1\n", {}, "four values are needed, R T T1 T2, not 3"},
+      {"1234 1 1 1 1\n", {}, "four values are needed, R T T1 T2, not 5"},
+      {"1234,1,1,1,\n", {}, "four values are needed, R T T1 T2, not 5"},
+      {"1234,,1,1\n", {}, "T '' is not a number (0.1 to 5 %)"},
+      {"4.7k 1 1 1\n", {}, "R '4.7k' is not a number (0.5 to 16400000 ohms)"},
+      {"1234 1 1 1 # a note\n", {}, "four values are needed, R T T1 T2, not 7"},
+      {"1E-5000 1 1 1\n", {}, "R '1E-5000' is out of range, 0.5 to 16400000 ohms"},
+      {"1234 1 1 0.2\n", {}, "T2 '0.2' is out of range, 0.25 to 5 %"},
+      {"1234 1 1 \x1b[31m\n", {}, "T2 '\\x1b[31m' is not a number (0.25 to 5 %)"},
+      {zeros251 + "01000 1 1 1\n", {}, "R has 256 characters, more than the 255 a prompt takes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.input));
+    const Finished run = SpawnWithInput({"--csv"}, c.input);
+    const std::string refusal = c.refused.empty() ? "" : "pairohm: line 1: " + c.refused + "\n";
+    EXPECT_EQ(run.err, refusal);
+    EXPECT_EQ(run.status, c.refused.empty() ? 0 : 2);
+    EXPECT_EQ(run.out, kBatchCsvHeader + (c.request.empty() ? "" : PairLinesOf(c.request)));
+  }
+  // Line numbers count every line, the blank and the comments too.
+  const Finished later = SpawnWithInput({"--print"}, "\n# one\n1234 1 1 1\nx 1 1 1\n\n8 4 1\n");
+  EXPECT_EQ(later.err,
+            "pairohm: line 4: R 'x' is not a number (0.5 to 16400000 ohms)\n"
+            "pairohm: line 6: four values are needed, R T T1 T2, not 3\n");
+  EXPECT_EQ(later.status, 2);
+}
+
+// --print: each request's text as it is alone, a blank line between them.
+TEST(ManyRequests, PrintSeparatesTheRequestsByABlankLine) {
+  const std::string first = Spawn({"--print", "1234", "1", "1", "1"}).out;
+  const std::string second = Spawn({"--print", "8", "4", "1", "1"}).out;
+  const Finished run = SpawnWithInput({"--print"}, "1234 1 1 1\n8,4,1,1\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, first + "\n" + second);
+  EXPECT_EQ(SpawnWithInput({"--print"}, "").out, "");
+}
+
+// An output that cannot be written ends the run at once, with one message
+// and status 1; so does an input that cannot be read.
+TEST(ManyRequests, AReadOrWriteErrorEndsTheRun) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const Finished written = SpawnWithInput({"--csv"}, "1234 1 1 1\nx\n8 4 1 1\n", full);
+  close(full);
+  EXPECT_EQ(written.status, 1);
+  EXPECT_EQ(written.err, "pairohm: write error: " + std::string(strerror(ENOSPC)) + "\n");
+
+  const int folder = open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  const Finished read = Spawn({"--print"}, folder);
+  close(folder);
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.out, "");
+  EXPECT_EQ(read.err, "pairohm: read error: " + std::string(strerror(EISDIR)) + "\n");
+}
+
 // Under an address-space limit (`ulimit -v`) a run without a terminal ends
 // as a filter does when memory runs out: its whole answer and status 0, or
 // one line and status 1; never an abort. Every limit from the lowest that
@@ -400,21 +538,31 @@ TEST(PrintAndCsv, ShortMemoryEndsWithAMessageAndAStatus) {
   while (lowest < 64000 && limited(lowest, "--version").status != 0) lowest += 250;
   ASSERT_LT(lowest, 64000) << "the program does not start under any limit tried";
   const std::string whole = Spawn({"--csv", "1234", "1", "1", "1"}).out;
+  char dir[] = "/tmp/pairohm-requests-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string requests = std::string(dir) + "/requests";
+  std::ofstream(requests) << "1234 1 1 1\n1000 5 1 1\n";
+  const std::string batch =
+      kBatchCsvHeader + PairLinesOf({"1234", "1", "1", "1"}) + PairLinesOf({"1000", "5", "1", "1"});
   for (int kilobytes = lowest; kilobytes <= lowest + 12000; kilobytes += 250) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
-    const Finished run = limited(kilobytes, "--csv 1234 1 1 1");
-    ASSERT_EQ(run.signal, 0) << run.err;
-    if (run.status == 0) {
-      EXPECT_EQ(run.out, whole);
-    } else {
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, "pairohm: memory exhausted\n");
+    for (const std::string& args : std::vector<std::string>{"--csv 1234 1 1 1", "--csv < '" + requests + "'"}) {
+      SCOPED_TRACE(args);
+      const Finished run = limited(kilobytes, args);
+      ASSERT_EQ(run.signal, 0) << run.err;
+      if (run.status == 0) {
+        EXPECT_EQ(run.out, args == "--csv 1234 1 1 1" ? whole : batch);
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "pairohm: memory exhausted\n");
+      }
     }
   }
   // No tone player, and so no thread stack of 8 MB: 8000 KB are enough.
   const Finished print = limited(8000, "--print 1234 1 1 1");
   EXPECT_EQ(print.status, 0) << print.err;
   EXPECT_EQ(print.out, Spawn({"--print", "1234", "1", "1", "1"}).out);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
