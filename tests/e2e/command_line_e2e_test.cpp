@@ -164,7 +164,8 @@ TEST(CommandLine, UsageFitsEightyColumnsAndGivesThePromptsRanges) {
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << line;
   }
   for (const char* word : {"F10", "ESC", "SPACE", "Ctrl+C", "Enter", "Backspace", "80 columns", "24 rows", "UTF-8",
-                           "ESCDELAY", "TERM=dumb", "--version", "--print", "--csv", "Exit status"})
+                           "ESCDELAY", "TERM=dumb", "--version", "--print", "--csv", "Exit status", "standard input",
+                           "< parts.txt", "tr -d '\\r'", "CR LF"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 
   // The four prompts as the program draws them, through to the last one.
