@@ -182,15 +182,13 @@ constexpr std::string_view kSeparators = " \t\r,";
 // A line of standard input without its line end; false at the end of the
 // input or on a read error. A line is as long as it is (as for grep and
 // sort): memory that runs out ends the run with its message.
+// Byte by byte, so that a NUL is a byte like any other (and makes its value
+// no number).
 bool ReadLine(std::string& line) {
   line.clear();
-  char chunk[4096];
-  while (std::fgets(chunk, sizeof chunk, stdin) != nullptr) {
-    line += chunk;
-    if (line.back() == '\n') {
-      line.pop_back();
-      return true;
-    }
+  for (int c = std::getc(stdin); c != EOF; c = std::getc(stdin)) {
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
   }
   return !line.empty() && !std::ferror(stdin);
 }
@@ -294,7 +292,8 @@ int RefuseValuesWithoutAMode(const std::vector<std::string_view>& values) {
   std::string shown;
   for (const std::string_view value : values) {
     if (!ValueOfText(value)) return Refuse(Unknown(value), "see pairohm --help");
-    shown += (shown.empty() ? "" : " ") + Printable(value);
+    if (!shown.empty()) shown += ' ';
+    shown += Printable(value);
   }
   return Refuse("the values '" + shown + "' need --print or --csv before them", "see pairohm --help");
 }

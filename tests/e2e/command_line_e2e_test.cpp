@@ -348,7 +348,7 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
   const std::string zeros251(251, '0');
   ExpectRefused({"--csv", zeros251 + "01000", "1", "1", "1"},
                 {"R has 256 characters, more than the 255 a prompt takes", "usage: pairohm"});
-  ExpectRefused({"--csv", "1234", "1", "1", "1" + std::string(255, ' ')}, {"T2 has 256 characters"});
+  ExpectRefused({"--csv", "1234", "1", "1", std::string("1").append(255, ' ')}, {"T2 has 256 characters"});
   for (const std::vector<std::string>& bounds : {std::vector<std::string>{"--csv", "0.5", "0.1", "0.25", "0.25"},
                                                  {"--csv", "16400000", "5", "5", "5"},
                                                  {"--csv", zeros251 + "1234", "1", "1", "1"}}) {
@@ -473,6 +473,10 @@ TEST(ManyRequests, LinesAreSplitAtBlanksOrCommasAndRefusedWithTheirNumber) {
       {"1E-5000 1 1 1\n", {}, "R '1E-5000' is out of range, 0.5 to 16400000 ohms"},
       {"1234 1 1 0.2\n", {}, "T2 '0.2' is out of range, 0.25 to 5 %"},
       {"1234 1 1 \x1b[31m\n", {}, "T2 '\\x1b[31m' is not a number (0.25 to 5 %)"},
+      // A NUL is a byte of its line like any other.
+      {std::string("1234 1 1 1\0\n1234 1 1 1\n", 23),
+       {"1234", "1", "1", "1"},
+       "T2 '1\\x00' is not a number (0.25 to 5 %)"},
       {zeros251 + "01000 1 1 1\n", {}, "R has 256 characters, more than the 255 a prompt takes"},
   };
   for (const Case& c : cases) {
