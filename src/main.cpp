@@ -21,6 +21,7 @@ namespace {
 
 constexpr char kNotATerminal[] = "pairohm: standard input and standard output must be a terminal\n";
 constexpr char kTooBig[] = "Program too big\n";
+constexpr char kMemoryExhausted[] = "pairohm: memory exhausted\n";
 // A terminal that shows escape sequences as text (Emacs shell buffers, some
 // IDE consoles) says so by TERM=dumb. An unknown or unset TERM is tried.
 constexpr char kDumbTerminal[] =
@@ -34,6 +35,36 @@ constexpr char kNotUtf8[] =
 
 void Say(int fd, const char* text, std::size_t length) { (void)!write(fd, text, length); }
 
+// A run without a terminal that cannot get its memory ends as the filters
+// do, with one line and status 1 (the terminal program says "Program too
+// big"). It ends at once, from the allocation that failed: once the heap is
+// gone not even an exception can be thrown. The output written so far has
+// been flushed already, request by request.
+[[noreturn]] void MemoryExhausted() {
+  Say(STDERR_FILENO, kMemoryExhausted, sizeof kMemoryExhausted - 1);
+  _exit(1);
+}
+
+// The command line's answer: its status, or nullopt when the program is to
+// run on the terminal. Whatever stops an answer ends it with a message.
+std::optional<int> Answer(int argc, char* argv[]) {
+  std::optional<int> answered;
+  std::set_new_handler(MemoryExhausted);
+  try {
+    answered = pairohm::AnswerCommandLine(argc, argv);
+  } catch (const std::system_error& error) {
+    // A thread that cannot be started is short of memory for its stack.
+    if (error.code() == std::errc::resource_unavailable_try_again) MemoryExhausted();
+    std::fprintf(stderr, "pairohm: %s\n", error.what());
+    answered = 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "pairohm: %s\n", error.what());
+    answered = 1;
+  }
+  std::set_new_handler(nullptr);
+  return answered;
+}
+
 // Start-up could not get its memory: the terminal (if it was taken) goes
 // back first, then the one line.
 void TooBig(std::optional<pairohm::Terminal>& terminal) {
@@ -45,7 +76,7 @@ void TooBig(std::optional<pairohm::Terminal>& terminal) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const std::optional<int> answered = pairohm::AnswerCommandLine(argc, argv)) return *answered;
+  if (const std::optional<int> answered = Answer(argc, argv)) return *answered;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Say(STDERR_FILENO, kNotATerminal, sizeof kNotATerminal - 1);
     return 1;

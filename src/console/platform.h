@@ -27,6 +27,10 @@ class Platform {
   // Whether a tone lasts its real length; a test terminal may hear tones
   // without waiting for them.
   virtual bool TonesTakeTime() const { return true; }
+  // Whether the platform sounds tones at all. One that does not (a run that
+  // shows nothing) gets no tone player and no thread for it: Beep checks its
+  // arguments and drops the tone.
+  virtual bool SoundsTones() const { return true; }
 
   // Called after every text output, on the program's thread. The virtual
   // terminal uses it to deliver keys in the middle of a step.

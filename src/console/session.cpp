@@ -11,7 +11,7 @@ void ConsoleStart(Platform& platform, const CellScreen& initial) {
   ConsoleStop();
   detail::AttachPlatform(&platform, initial);
   ResetKeyboard();
-  StartTonePlayer();
+  if (platform.SoundsTones()) StartTonePlayer();
 }
 
 void ConsoleStop() {

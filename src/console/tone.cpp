@@ -62,6 +62,7 @@ void Beep(double frequency, double duration, CodePlace where) {
   CheckToneArguments(frequency, duration, where);
   TonePlayer& p = Player();
   std::unique_lock lock(p.mutex);
+  if (!p.thread.joinable()) return;  // a platform without sound has no player
   if (duration == 0.0) {
     p.queue.clear();
     p.silence = true;

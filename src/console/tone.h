@@ -15,7 +15,8 @@ inline constexpr int kToneQueueLength = 32;
 // Queues a tone of `frequency` Hz (37-32767) lasting `duration` clock ticks
 // (0-67108864, fractions allowed) and returns at once; waits only while 32
 // tones are already waiting. Duration 0 silences the tone that sounds and
-// drops the queue. Arguments out of range are fatal error 5.
+// drops the queue. Arguments out of range are fatal error 5. Without a
+// player (a platform that sounds no tones) the tone is dropped.
 void Beep(double frequency, double duration, CodePlace where = CodePlace::Here());
 
 // Blocks until every queued tone has played and the speaker is silent.
@@ -29,7 +30,8 @@ double ToneSeconds(double duration);
 // (the console's thread, the web page's) checks with it first.
 void CheckToneArguments(double frequency, double duration, CodePlace where);
 
-// Starts the player for the installed platform; stops and joins it.
+// Starts the player for the installed platform (ConsoleStart does, for a
+// platform that sounds tones); stops and joins it.
 void StartTonePlayer();
 void StopTonePlayer();
 

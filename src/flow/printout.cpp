@@ -18,20 +18,28 @@ namespace pairohm {
 namespace {
 
 constexpr int kHeaderRows = 7;
-constexpr std::string_view kCsvHeader =
+constexpr std::string_view kRequestColumns =
+    "required_ohms,window_percent,first_tolerance_percent,second_tolerance_percent,";
+constexpr std::string_view kPairColumns =
     "mode,first_ohms,second_ohms,combination_ohms,min_percent,nominal_percent,max_percent\r\n";
 
-// A console that shows nothing: the pages exist only in its cell screen.
-// Nothing waits for a key here (no pause, no trap armed); a wait would be a
-// fault, and it ends the run instead of hanging it.
+// A console that shows nothing and sounds nothing: the pages exist only in
+// its cell screen, and it has no tone player. Nothing waits for a key here
+// (no pause, no trap armed); a wait would be a fault, and it ends the run
+// instead of hanging it.
 class Unseen final : public Platform {
  public:
   void Present(const CellScreen&, bool) override {}
   void WaitForInput() override { throw std::logic_error("a run without a terminal waited for a key"); }
   void StartTone(int) override {}
   void StopTone() override {}
-  bool TonesTakeTime() const override { return false; }
+  bool SoundsTones() const override { return false; }
 };
+
+Unseen& UnseenPlatform() {
+  static Unseen unseen;
+  return unseen;
+}
 
 // One row of the console's screen as UTF-8, without its trailing blanks.
 std::string ShownRow(int row) {
@@ -53,12 +61,11 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-// Takes each pass's lines off its pages as they are written.
+// Takes each pass's lines off its pages as they are written. A CSV line
+// begins with `lead`.
 class Printout final : public PassListener {
  public:
-  explicit Printout(PrintFormat format) : format_(format) {
-    if (format_ == PrintFormat::kCsv) out_ = kCsvHeader;
-  }
+  Printout(PrintFormat format, std::string lead) : format_(format), lead_(std::move(lead)) {}
 
   void PassStarting() {
     if (format_ == PrintFormat::kText && !out_.empty()) out_ += '\n';
@@ -99,6 +106,7 @@ class Printout final : public PassListener {
   void TakeCsvLine(std::string_view line) {
     const std::vector<std::string_view> words = Words(line);
     const std::size_t n = words.size();
+    out_ += lead_;
     out_ += M == Parallel ? "parallel," : "serial,";
     out_ += StandardValueText(E1, I1) + ',' + StandardValueText(E2, I2);
     for (const std::size_t k : {n - 5, n - 3, n - 2, n - 1}) {
@@ -109,16 +117,38 @@ class Printout final : public PassListener {
   }
 
   PrintFormat format_;
+  std::string lead_;
   std::string out_;
   bool headerTaken_ = false;
 };
 
+// The request's values as CSV fields, each followed by its comma. A value
+// that the request took holds no comma, quote or line end, so none needs
+// quoting.
+std::string RequestFields(const std::array<std::string_view, 4>& given) {
+  std::string fields;
+  for (const std::string_view value : given) {
+    fields += value;
+    fields += ',';
+  }
+  return fields;
+}
+
 }  // namespace
 
-std::string PrintBothPasses(PrintFormat format) {
-  Unseen unseen;
-  ConsoleStart(unseen);
-  Printout printout(format);
+Printer::Printer(PrintFormat format, bool requestColumns) : format_(format), requestColumns_(requestColumns) {
+  ConsoleStart(UnseenPlatform());
+}
+
+Printer::~Printer() { ConsoleStop(); }
+
+std::string Printer::Header() const {
+  if (format_ != PrintFormat::kCsv) return "";
+  return std::string(requestColumns_ ? kRequestColumns : "") + std::string(kPairColumns);
+}
+
+std::string Printer::BothPasses(const std::array<std::string_view, 4>& given) {
+  Printout printout(format_, requestColumns_ ? RequestFields(given) : "");
   try {
     LoadStandardSeries();
     for (M = Parallel; M <= Serial; M = Store(Ext(M) + 1)) {
@@ -126,12 +156,15 @@ std::string PrintBothPasses(PrintFormat format) {
       RunSearchPass(printout);
       printout.PassEnded();
     }
-  } catch (...) {
-    ConsoleStop();
-    throw;
+  } catch (const ProgramEnd&) {
+    // A fatal console error ends the run: its message is on the row it was
+    // written to.
+    throw std::runtime_error(ShownRow(ConsoleScreen().Row()));
   }
-  ConsoleStop();
-  return printout.Take();
+  std::string out = printout.Take();
+  if (format_ == PrintFormat::kText && answeredOne_) out.insert(0, 1, '\n');
+  answeredOne_ = true;
+  return out;
 }
 
 }  // namespace pairohm

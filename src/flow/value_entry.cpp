@@ -47,8 +47,10 @@ void ReadBoundedValue(std::string_view prompt, Single row, Single low, Single hi
 }
 
 std::optional<Single> ValueOfText(std::string_view text) {
+  // A number past a limit of the reading is still a number: the prompt
+  // stores it as the limit gives it (1E-5000 as 0), which its range refuses.
   const ParsedNumber number = ParseNumber(text);
-  if (!number.isNumber) return std::nullopt;
+  if (!number.isNumber && !number.limitHit) return std::nullopt;
   const std::size_t rest = text.find_first_not_of(" \t", number.end);
   if (rest != std::string_view::npos) return std::nullopt;
   return StoreEntered(number.value);

@@ -36,7 +36,8 @@ inline void ReadBoundedValue(const ValuePrompt& value, Single& result) {
 
 // A value given whole, as on the command line: converted and stored as the
 // prompt converts and stores what is typed, but only when the text is one
-// number and nothing else (blanks around it aside); nullopt otherwise.
+// number and nothing else (blanks around it aside), past a limit of the
+// reading or not (1E-5000 is stored as 0); nullopt otherwise.
 std::optional<Single> ValueOfText(std::string_view text);
 
 // The prompt's own range test: both bounds belong to the range.

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -165,6 +167,42 @@ TEST(Tone, DurationZeroDropsTheQueue) {
   });
   // At most the tone already sounding started before the silence.
   EXPECT_LE(vt.Tones().size(), 1u);
+}
+
+// A platform that sounds no tones gets no player: no thread is started for
+// it, a Beep returns at once however many come (the 33rd would wait for a
+// player), and its arguments are still checked.
+class Silent : public Platform {
+ public:
+  void Present(const CellScreen& screen, bool) override { shown_ = screen; }
+  void WaitForInput() override {}
+  void StartTone(int) override { ++started_; }
+  void StopTone() override {}
+  bool SoundsTones() const override { return false; }
+
+  int started_ = 0;
+  CellScreen shown_;
+};
+
+std::ptrdiff_t ThreadsOfThisProcess() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
+}
+
+TEST(Tone, APlatformWithoutSoundGetsNoPlayer) {
+  Silent platform;
+  const std::ptrdiff_t before = ThreadsOfThisProcess();
+  bool ended = false;
+  RunOn(platform, [&] {
+    EXPECT_EQ(ThreadsOfThisProcess(), before) << "a thread was started for the tones";
+    for (int i = 0; i < 40; ++i) Beep(3000, 1);
+    WaitForTones();
+    ended = true;
+    Beep(36, 1);
+  });
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(platform.started_, 0);
+  EXPECT_EQ(TrimmedRow(platform.shown_, 2).rfind("Error 5 at pgm-ctr: ", 0), 0u) << TrimmedRow(platform.shown_, 2);
 }
 
 }  // namespace

@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +31,20 @@ namespace pairohm::e2e {
 namespace {
 
 const std::string kProgram = PAIROHM_BINARY;
-const std::string kVersionLine = "pairohm " PAIROHM_VERSION "\n";
+
+// --version as GNU programs give it: the version line, LICENSE's copyright
+// line, the licence, and what it allows.
+std::string ExpectedVersion() {
+  std::ifstream license(PAIROHM_LICENSE_FILE);
+  std::string copyright;
+  while (std::getline(license, copyright) && copyright.rfind("Copyright ", 0) != 0) {
+  }
+  return "pairohm " PAIROHM_VERSION "\n" + copyright +
+         "\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 struct Finished {
   int status = -1;  // the exit status, or -1 when the program did not exit
@@ -126,8 +143,8 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutATerminal) {
       {{"-h"}, help.out},
       {{"--version", "--help"}, help.out},
       {{"--help", "-h"}, help.out},
-      {{"--version"}, kVersionLine},
-      {{"--version", "--version"}, kVersionLine},
+      {{"--version"}, ExpectedVersion()},
+      {{"--version", "--version"}, ExpectedVersion()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : ""));
@@ -147,7 +164,8 @@ TEST(CommandLine, UsageFitsEightyColumnsAndGivesThePromptsRanges) {
     EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << line;
   }
   for (const char* word : {"F10", "ESC", "SPACE", "Ctrl+C", "Enter", "Backspace", "80 columns", "24 rows", "UTF-8",
-                           "ESCDELAY", "TERM=dumb", "--version", "--print", "--csv", "Exit status"})
+                           "ESCDELAY", "TERM=dumb", "--version", "--print", "--csv", "Exit status", "standard input",
+                           "< parts.txt", "tr -d '\\r'", "CR LF"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 
   // The four prompts as the program draws them, through to the last one.
@@ -183,7 +201,7 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
       {{"--help=yes"}, "'--help=yes'"},
       {{"--help", "--bogus"}, "'--bogus'"},
       {{"--version", "x"}, "'x'"},
-      {{"1234", "1", "1", "1"}, "'1234'"},  // values without --print or --csv
+      {{"1234", "x", "1", "1"}, "'x'"},  // not all of them numbers: not values
       {{"--", "--print"}, "'--print'"},
       {{"\x1b[2J\x1b[31mred\a"}, "'\\x1b[2J\\x1b[31mred\\x07'"},
   };
@@ -191,6 +209,9 @@ TEST(CommandLine, AnyOtherArgumentIsRefusedWithOneLineAndStatusTwo) {
     SCOPED_TRACE(c.named);
     ExpectRefused(c.args, {c.named, "pairohm --help"});
   }
+  // Values without --print or --csv are told that they need one.
+  ExpectRefused({"1234", "1", "1", "1"}, {"'1234 1 1 1' need --print or --csv", "pairohm --help"});
+  ExpectRefused({"--", "-5"}, {"'-5' need --print or --csv"});
 }
 
 // `pairohm --help > /dev/full`: the lost usage is an error, not a success.
@@ -201,7 +222,7 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenIsAnError) {
     SCOPED_TRACE(arg);
     const Finished run = Spawn({arg}, -1, full);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "pairohm: write error: " + std::string(strerror(ENOSPC)) + "\n");
   }
   close(full);
 }
@@ -297,7 +318,12 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
   const Case cases[] = {
       {{"--print", "0.49", "1", "1", "1"}, "R '0.49'", ohms},
       {{"--csv", "16400001", "1", "1", "1"}, "R '16400001'", ohms},
-      {{"--print", "1E39", "1", "1", "1"}, "R '1E39'", ohms},
+      {{"--print", "1E39", "1", "1", "1"}, "R '1E39' is out of range", ohms},
+      // Past the reading's limits: the prompt stores 2^127 and 0.
+      {{"--print", "1E5000", "1", "1", "1"}, "R '1E5000' is out of range", ohms},
+      {{"--print", "1E-5000", "1", "1", "1"}, "R '1E-5000' is out of range", ohms},
+      {{"--print", "1234", "1", "1", "&HFFFFFFFFFFFFFFFFF"}, "T2 '&HFFFFFFFFFFFFFFFFF' is out of range", part},
+      {{"--print", "&H", "1", "1", "1"}, "R '&H' is not a number", ohms},
       {{"--print", "--", "-1234", "1", "1", "1"}, "R '-1234'", ohms},
       {{"--print", "-1234", "1", "1", "1"}, "R '-1234'", ohms},
       {{"--print", "4.7k", "1", "1", "1"}, "R '4.7k'", ohms},
@@ -311,15 +337,21 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
       {{"--csv", "1234", "1", "1", "\x1b[31m"}, "T2 '\\x1b[31m'", part},
       {{"--print", "1234", "1", "1"}, "four values", "R T T1 T2"},
       {{"--csv", "1234", "1", "1", "1", "1"}, "four values", "R T T1 T2"},
-      {{"--print"}, "four values", "R T T1 T2"},
       {{"--print", "--csv", "1234", "1", "1", "1"}, "--print and --csv", "R T T1 T2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
     ExpectRefused(c.args, {c.named, c.range, "usage: pairohm --print|--csv [--] R T T1 T2"});
   }
-  for (const std::vector<std::string>& bounds :
-       {std::vector<std::string>{"--csv", "0.5", "0.1", "0.25", "0.25"}, {"--csv", "16400000", "5", "5", "5"}}) {
+  // The prompt keeps the first 255 characters of a line: 252 zeros and 1000
+  // would be 100 there.
+  const std::string zeros251(251, '0');
+  ExpectRefused({"--csv", zeros251 + "01000", "1", "1", "1"},
+                {"R has 256 characters, more than the 255 a prompt takes", "usage: pairohm"});
+  ExpectRefused({"--csv", "1234", "1", "1", std::string("1").append(255, ' ')}, {"T2 has 256 characters"});
+  for (const std::vector<std::string>& bounds : {std::vector<std::string>{"--csv", "0.5", "0.1", "0.25", "0.25"},
+                                                 {"--csv", "16400000", "5", "5", "5"},
+                                                 {"--csv", zeros251 + "1234", "1", "1", "1"}}) {
     SCOPED_TRACE(bounds[1]);
     const Finished run = Spawn(bounds);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -328,16 +360,16 @@ TEST(PrintAndCsv, ABadValueIsRefusedWithItsRangeAndTheUsage) {
 }
 
 // `> /dev/full`: a message and status 1. A reader that has gone (`| head
-// -3`): no message, whether SIGPIPE ends the program or, ignored, the write
-// fails with EPIPE.
-TEST(PrintAndCsv, AFullDiskIsAnErrorAClosedPipeIsNot) {
+// -3`): SIGPIPE ends the program quietly, or, where it is ignored (`trap ''
+// PIPE`), the write fails with EPIPE, which is told as any write error.
+TEST(PrintAndCsv, AnOutputThatCannotBeWrittenIsAnErrorUnlessSigpipeEndsIt) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   for (const char* mode : {"--print", "--csv"}) {
     SCOPED_TRACE(mode);
     const Finished run = Spawn({mode, "1234", "1", "1", "1"}, -1, full);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "pairohm: write error: " + std::string(strerror(ENOSPC)) + "\n");
   }
   close(full);
 
@@ -354,11 +386,12 @@ TEST(PrintAndCsv, AFullDiskIsAnErrorAClosedPipeIsNot) {
     const Finished run = Spawn({"--print", "1000", "5", "1", "1"}, -1, closedPipe[1]);
     sigaction(SIGPIPE, &before, nullptr);
     close(closedPipe[1]);
-    EXPECT_EQ(run.err, "");
     if (ignored) {
       EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "pairohm: write error: " + std::string(strerror(EPIPE)) + "\n");
     } else {
       EXPECT_EQ(run.signal, SIGPIPE);
+      EXPECT_EQ(run.err, "");
     }
   }
 
@@ -366,6 +399,175 @@ TEST(PrintAndCsv, AFullDiskIsAnErrorAClosedPipeIsNot) {
   EXPECT_EQ(head.status, 0);
   EXPECT_EQ(head.err, "");
   EXPECT_EQ(Lines(head.out).size(), 3u);
+}
+
+// Runs the program with `input` on its standard input, from a file.
+Finished SpawnWithInput(const std::vector<std::string>& args, const std::string& input, int out = -1) {
+  FILE* file = std::tmpfile();
+  if (file == nullptr) {
+    ADD_FAILURE() << "no temporary file: " << strerror(errno);
+    return {};
+  }
+  std::fwrite(input.data(), 1, input.size(), file);
+  std::fflush(file);
+  lseek(fileno(file), 0, SEEK_SET);
+  Finished run = Spawn(args, fileno(file), out);
+  std::fclose(file);
+  return run;
+}
+
+// The CSV lines of a single request (`--csv R T T1 T2`) without the header,
+// each led by the request's values as given.
+std::string PairLinesOf(const std::vector<std::string>& values) {
+  std::vector<std::string> args{"--csv"};
+  args.insert(args.end(), values.begin(), values.end());
+  const Finished alone = Spawn(args);
+  EXPECT_EQ(alone.status, 0) << alone.err;
+  std::string lead;
+  for (const std::string& value : values) lead += value + ',';
+  std::string lines;
+  for (const std::string& line : Lines(alone.out.substr(alone.out.find('\n') + 1))) lines += lead + line + '\n';
+  return lines;
+}
+
+const std::string kBatchCsvHeader =
+    "required_ohms,window_percent,first_tolerance_percent,second_tolerance_percent,"
+    "mode,first_ohms,second_ohms,combination_ohms,min_percent,nominal_percent,max_percent\r\n";
+
+// Without values, requests are read from standard input, one a line: the
+// CSV has one header and every pair's line begins with its request's values
+// as given; a line that is not a request is told with its number, and the
+// others are still answered.
+TEST(ManyRequests, TheIssuesExampleThroughCsv) {
+  const Finished run = SpawnWithInput({"--csv"}, "1234 1 1 1\n1000,5,1,1\n# a comment\n20000000 1 1 1\n8 4 1 1\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "pairohm: line 4: R '20000000' is out of range, 0.5 to 16400000 ohms\n");
+  EXPECT_EQ(run.out, kBatchCsvHeader + PairLinesOf({"1234", "1", "1", "1"}) + PairLinesOf({"1000", "5", "1", "1"}) +
+                         PairLinesOf({"8", "4", "1", "1"}));
+}
+
+// How a line is split, and what is skipped: each row a whole input and the
+// one request (or none) it holds, or the one refusal of its line 1.
+TEST(ManyRequests, LinesAreSplitAtBlanksOrCommasAndRefusedWithTheirNumber) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> request;  // as the CSV gives it back
+    std::string refused;               // the refusal of line 1, if one
+  };
+  const std::string zeros251(251, '0');
+  const Case cases[] = {
+      {"1234 1 1 1\n", {"1234", "1", "1", "1"}, ""},
+      {"1234,1,1,1", {"1234", "1", "1", "1"}, ""},  // the last line without its line end
+      {" \t1234\t 1 ,1 , 1 \r\n", {"1234", "1", "1", "1"}, ""},
+      {"1.234E3,&H1,1D0,1\r\n", {"1.234E3", "&H1", "1D0", "1"}, ""},
+      {"\n\r\n  \n# a comment\n  # an indented one\n1234 1 1 1\n", {"1234", "1", "1", "1"}, ""},
+      {zeros251 + "1234 1 1 1\n", {zeros251 + "1234", "1", "1", "1"}, ""},
+      {"", {}, ""},
+      {"# nothing but a comment\n", {}, ""},
+      {"1234 1 1\n", {}, "four values are needed, R T T1 T2, not 3"},
+      {"1234 1 1 1 1\n", {}, "four values are needed, R T T1 T2, not 5"},
+      {"1234,1,1,1,\n", {}, "four values are needed, R T T1 T2, not 5"},
+      {"1234,,1,1\n", {}, "T '' is not a number (0.1 to 5 %)"},
+      {"4.7k 1 1 1\n", {}, "R '4.7k' is not a number (0.5 to 16400000 ohms)"},
+      {"1234 1 1 1 # a note\n", {}, "four values are needed, R T T1 T2, not 7"},
+      {"1E-5000 1 1 1\n", {}, "R '1E-5000' is out of range, 0.5 to 16400000 ohms"},
+      {"1234 1 1 0.2\n", {}, "T2 '0.2' is out of range, 0.25 to 5 %"},
+      {"1234 1 1 \x1b[31m\n", {}, "T2 '\\x1b[31m' is not a number (0.25 to 5 %)"},
+      // A NUL is a byte of its line like any other.
+      {std::string("1234 1 1 1\0\n1234 1 1 1\n", 23),
+       {"1234", "1", "1", "1"},
+       "T2 '1\\x00' is not a number (0.25 to 5 %)"},
+      {zeros251 + "01000 1 1 1\n", {}, "R has 256 characters, more than the 255 a prompt takes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.input));
+    const Finished run = SpawnWithInput({"--csv"}, c.input);
+    const std::string refusal = c.refused.empty() ? "" : "pairohm: line 1: " + c.refused + "\n";
+    EXPECT_EQ(run.err, refusal);
+    EXPECT_EQ(run.status, c.refused.empty() ? 0 : 2);
+    EXPECT_EQ(run.out, kBatchCsvHeader + (c.request.empty() ? "" : PairLinesOf(c.request)));
+  }
+  // Line numbers count every line, the blank and the comments too.
+  const Finished later = SpawnWithInput({"--print"}, "\n# one\n1234 1 1 1\nx 1 1 1\n\n8 4 1\n");
+  EXPECT_EQ(later.err,
+            "pairohm: line 4: R 'x' is not a number (0.5 to 16400000 ohms)\n"
+            "pairohm: line 6: four values are needed, R T T1 T2, not 3\n");
+  EXPECT_EQ(later.status, 2);
+}
+
+// --print: each request's text as it is alone, a blank line between them.
+TEST(ManyRequests, PrintSeparatesTheRequestsByABlankLine) {
+  const std::string first = Spawn({"--print", "1234", "1", "1", "1"}).out;
+  const std::string second = Spawn({"--print", "8", "4", "1", "1"}).out;
+  const Finished run = SpawnWithInput({"--print"}, "1234 1 1 1\n8,4,1,1\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, first + "\n" + second);
+  EXPECT_EQ(SpawnWithInput({"--print"}, "").out, "");
+}
+
+// An output that cannot be written ends the run at once, with one message
+// and status 1; so does an input that cannot be read.
+TEST(ManyRequests, AReadOrWriteErrorEndsTheRun) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const Finished written = SpawnWithInput({"--csv"}, "1234 1 1 1\nx\n8 4 1 1\n", full);
+  close(full);
+  EXPECT_EQ(written.status, 1);
+  EXPECT_EQ(written.err, "pairohm: write error: " + std::string(strerror(ENOSPC)) + "\n");
+
+  const int folder = open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  const Finished read = Spawn({"--print"}, folder);
+  close(folder);
+  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.out, "");
+  EXPECT_EQ(read.err, "pairohm: read error: " + std::string(strerror(EISDIR)) + "\n");
+}
+
+// Under an address-space limit (`ulimit -v`) a run without a terminal ends
+// as a filter does when memory runs out: its whole answer and status 0, or
+// one line and status 1; never an abort. Every limit from the lowest that
+// starts the program at all (--version answers) upwards is tried.
+TEST(PrintAndCsv, ShortMemoryEndsWithAMessageAndAStatus) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's run time does not start under a small address-space limit";
+#endif
+  const auto limited = [](int kilobytes, const std::string& args) {
+    // The thread stacks are sized after the stack limit: 8 MB, as usual.
+    const std::string command =
+        "ulimit -s 8192 && ulimit -v " + std::to_string(kilobytes) + " && exec '" + kProgram + "' " + args;
+    return Spawn({"-c", command}, -1, -1, -1, "/bin/sh");
+  };
+  int lowest = 2000;
+  while (lowest < 64000 && limited(lowest, "--version").status != 0) lowest += 250;
+  ASSERT_LT(lowest, 64000) << "the program does not start under any limit tried";
+  const std::string whole = Spawn({"--csv", "1234", "1", "1", "1"}).out;
+  char dir[] = "/tmp/pairohm-requests-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string requests = std::string(dir) + "/requests";
+  std::ofstream(requests) << "1234 1 1 1\n1000 5 1 1\n";
+  const std::string batch =
+      kBatchCsvHeader + PairLinesOf({"1234", "1", "1", "1"}) + PairLinesOf({"1000", "5", "1", "1"});
+  for (int kilobytes = lowest; kilobytes <= lowest + 12000; kilobytes += 250) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+    for (const std::string& args : std::vector<std::string>{"--csv 1234 1 1 1", "--csv < '" + requests + "'"}) {
+      SCOPED_TRACE(args);
+      const Finished run = limited(kilobytes, args);
+      ASSERT_EQ(run.signal, 0) << run.err;
+      if (run.status == 0) {
+        EXPECT_EQ(run.out, args == "--csv 1234 1 1 1" ? whole : batch);
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "pairohm: memory exhausted\n");
+      }
+    }
+  }
+  // No tone player, and so no thread stack of 8 MB: 8000 KB are enough.
+  const Finished print = limited(8000, "--print 1234 1 1 1");
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_EQ(print.out, Spawn({"--print", "1234", "1", "1", "1"}).out);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

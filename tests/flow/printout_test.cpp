@@ -9,12 +9,14 @@
 
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/keyboard.h"
+#include "console/tone.h"
 #include "flow/driver.h"
 #include "flow/value_entry.h"
 #include "search/midpoint_requests.h"
@@ -181,13 +183,75 @@ TEST_P(PrintoutAgainstThePages, TextAndCsvAreWhatThePagesShowed) {
   const std::vector<ShownPass> passes = PassesShown(PausesOf(request));
   ASSERT_EQ(passes.size(), 2u);
   ASSERT_TRUE(Give(request));
-  EXPECT_EQ(PrintBothPasses(PrintFormat::kText), ExpectedText(passes));
+  EXPECT_EQ(Printer(PrintFormat::kText, false).BothPasses(), ExpectedText(passes));
   ASSERT_TRUE(Give(request));
-  EXPECT_EQ(PrintBothPasses(PrintFormat::kCsv), ExpectedCsv(passes));
+  Printer csv(PrintFormat::kCsv, false);
+  EXPECT_EQ(csv.Header() + csv.BothPasses(), ExpectedCsv(passes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, PrintoutAgainstThePages, testing::ValuesIn(Requests()),
                          [](const testing::TestParamInfo<Request>& info) { return info.param.name; });
+
+// The lines of a text, each with its line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+// Many requests on one console, one after another: each answered as it is
+// alone on a console of its own, the text after a blank line, every CSV
+// line led by the request's values as given.
+TEST(PrintoutOfManyRequests, EachAsAloneOnOneConsole) {
+  const std::vector<Request> requests = Requests();
+  std::vector<std::string> aloneText, aloneCsv;
+  for (const Request& request : requests) {
+    ASSERT_TRUE(Give(request));
+    aloneText.push_back(Printer(PrintFormat::kText, false).BothPasses());
+    ASSERT_TRUE(Give(request));
+    aloneCsv.push_back(Printer(PrintFormat::kCsv, false).BothPasses());
+  }
+  Printer text(PrintFormat::kText, false);
+  Printer csv(PrintFormat::kCsv, true);
+  EXPECT_EQ(text.Header(), "");
+  EXPECT_EQ(csv.Header(),
+            "required_ohms,window_percent,first_tolerance_percent,second_tolerance_percent,"
+            "mode,first_ohms,second_ohms,combination_ohms,min_percent,nominal_percent,max_percent\r\n");
+  for (std::size_t k = 0; k < requests.size(); ++k) {
+    const Request& request = requests[k];
+    SCOPED_TRACE(request.name);
+    ASSERT_TRUE(Give(request));
+    EXPECT_EQ(text.BothPasses(), (k == 0 ? "" : "\n") + aloneText[k]);
+    ASSERT_TRUE(Give(request));
+    const std::vector<std::string> lines = LinesOf(csv.BothPasses({request.R, request.T, request.T1, request.T2}));
+    const std::vector<std::string> alone = LinesOf(aloneCsv[k]);
+    ASSERT_EQ(lines.size(), alone.size());
+    const std::string lead = request.R + ',' + request.T + ',' + request.T1 + ',' + request.T2 + ',';
+    for (std::size_t line = 0; line < lines.size(); ++line) EXPECT_EQ(lines[line], lead + alone[line]);
+  }
+}
+
+// A fatal console error in the middle of a request ends it with the error's
+// message, which the screen would have shown.
+TEST(PrintoutOfManyRequests, AFatalErrorEndsTheRunWithItsMessage) {
+  ASSERT_TRUE(Give(Requests().front()));
+  Printer text(PrintFormat::kText, false);
+  // A trapped F1 whose handler misuses the console: taken at the pass's first
+  // check.
+  SetKeyHandler(1, [] { Beep(20, 1); });
+  EnableKey(1);
+  NoteKeyPress(ExtendedKey(scan::kF1));
+  try {
+    text.BothPasses();
+    ADD_FAILURE() << "the request ran to its end";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Error 5 at pgm-ctr: ", 0), 0u) << error.what();
+  }
+}
 
 }  // namespace
 }  // namespace pairohm

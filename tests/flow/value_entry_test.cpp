@@ -234,7 +234,12 @@ TEST(ValueOfText, TheNumberThePromptStoresButOnlyForAWholeNumber) {
       {"", false},
       {"-", false},
       {".", false},
-      {"1E5000", false},  // past the decimal limits: no proper number
+      // Past a limit of the reading: the number the limit gives.
+      {"1E5000", true},
+      {"1E-5000", true},
+      {"&H10000000000000000", true},
+      {"&", false},
+      {"&H", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");

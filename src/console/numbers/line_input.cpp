@@ -12,8 +12,6 @@ namespace pairohm {
 
 namespace {
 
-constexpr std::size_t kLineLength = 255;
-
 const KeyValue kEnter = CharKey(13);
 const KeyValue kBackspace = CharKey(8);
 const KeyValue kEscape = CharKey(27);

@@ -55,6 +55,7 @@ struct Cursor {
 };
 
 ParsedNumber Result(Extended value, bool isNumber, const Cursor& at) { return {value, isNumber, at.pos}; }
+ParsedNumber PastALimit(Extended value, const Cursor& at) { return {value, false, at.pos, true}; }
 
 // An optional "+" or "-"; true for "-".
 bool TakeSign(Cursor& at) {
@@ -139,8 +140,8 @@ ParsedNumber ReadDecimalNumber(Cursor& at) {
   if (!m.significant) return Result(0, true, at);  // all zeros
   // Past the decimal limits there is no proper number.
   const std::int64_t d = m.d + exponent;
-  if (d >= kDecimalLimit) return Result(sign * kTwoTo127, false, at);
-  if (d <= -kDecimalLimit) return Result(0, false, at);
+  if (d >= kDecimalLimit) return PastALimit(sign * kTwoTo127, at);
+  if (d <= -kDecimalLimit) return PastALimit(0, at);
   return Result(sign * ScaleMantissa(m.n, d - m.digitsInN), true, at);
 }
 
@@ -169,7 +170,8 @@ ParsedNumber ReadRadixNumber(Cursor& at) {
     value = value * r + v;
     ++at.pos;
   }
-  if (!anyDigit || overflow) return Result(0, false, at);
+  if (!anyDigit) return Result(0, false, at);
+  if (overflow) return PastALimit(0, at);
 
   // The suffix: "%" alone; else up to two "&", each widening the signed
   // reading below, or up to three "?", which make the reading unsigned.
@@ -184,7 +186,7 @@ ParsedNumber ReadRadixNumber(Cursor& at) {
   // its top bit set reads as that many bits of two's complement, negative;
   // "?" or a leading 0 keeps it positive.
   constexpr std::uint64_t k16 = std::uint64_t{1} << 16, k32 = std::uint64_t{1} << 32;
-  if (questionMarks > 0 && value >= std::uint64_t{1} << 63) return Result(0, false, at);
+  if (questionMarks > 0 && value >= std::uint64_t{1} << 63) return PastALimit(0, at);
   if (firstDigit != '0' && questionMarks == 0) {
     if (value < k16 && (value & 0x8000) && ampersands == 0) value -= k16;
     if (value >= k16 && value < k32 && (value & 0x80000000) && ampersands < 2) value -= k32;

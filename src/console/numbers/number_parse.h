@@ -12,6 +12,10 @@ struct ParsedNumber {
   Extended value = 0;
   bool isNumber = false;  // false: no number was read (or a limit was hit)
   std::size_t end = 0;    // offset of the first character not part of it
+  // The digits of a number were read, but it lies past a limit of the
+  // reading (the decimal exponent's, 64 bits for a radix number): isNumber
+  // is false, and the value is the one the limit gives.
+  bool limitHit = false;
 };
 
 // Reads as much of the text as forms a number: a decimal number with an

@@ -73,6 +73,31 @@ TEST(ParseNumber, TypedLinesGiveTheirValue) {
   for (const ParseCase& c : cases) ExpectParses(c);
 }
 
+// A number past a limit of the reading is told from a text without one.
+TEST(ParseNumber, ALimitHitIsToldFromNoNumberAtAll) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1E5000", true},
+      {"-1E4932", true},
+      {"1E-5000", true},
+      {"0.01E-4932", true},
+      {"&H10000000000000000", true},
+      {"&H8000000000000000?", true},
+      {"4700", false},
+      {"1E4931", false},
+      {"", false},
+      {"-", false},
+      {".", false},
+      {"abc", false},
+      {"&", false},
+      {"&H", false},
+  };
+  for (const auto& [text, limitHit] : cases) {
+    const ParsedNumber got = ParseNumber(text);
+    EXPECT_EQ(got.limitHit, limitHit) << '"' << text << '"';
+    EXPECT_TRUE(!limitHit || !got.isNumber) << '"' << text << '"';
+  }
+}
+
 TEST(ParseNumber, SignAloneIsMinusZero) {
   const ParsedNumber minus = ParseNumber("-");
   EXPECT_FALSE(minus.isNumber);
