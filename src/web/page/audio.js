@@ -4,8 +4,6 @@
 const PairohmAudio = (function () {
   'use strict';
 
-  const PIT_CLOCK = 1193182;  // the PC timer's input, Hz
-
   const audio = {context: null, output: null, muted: false, sounding: null, lastEnd: 0};
   const tones = {queue: [], played: [], end: 0};
 
@@ -21,14 +19,15 @@ const PairohmAudio = (function () {
 
   function now() { return performance.now() / 1000; }
 
-  // A square wave at the pitch the PC's timer gives (1193182 div frequency),
-  // from `start` to `end` on the page's clock.
+  // A square wave at the pitch the PC's timer gives (its clock, which the
+  // program gives, div frequency), from `start` to `end` on the page's clock.
   function sound(frequency, start, end) {
     const context = audio.context;
     if (!context || audio.muted || context.state !== 'running') return null;
     const oscillator = context.createOscillator();
     oscillator.type = 'square';
-    oscillator.frequency.value = PIT_CLOCK / Math.floor(PIT_CLOCK / frequency);
+    const clock = Module._pairohm_pit_clock();
+    oscillator.frequency.value = clock / Math.floor(clock / frequency);
     oscillator.connect(audio.output);
     // On the audio clock a tone keeps its length and never begins before
     // the one before it has ended.

@@ -251,10 +251,13 @@ const PairohmScreen = (function () {
   }
 
   // The glyphs and attributes as painted: read back from the cells' text
-  // and classes, not from what the program handed over.
+  // and classes, not from what the program handed over. A cell not painted
+  // yet (or not even built) is empty.
   function paintedCells() {
-    return screen.spans.map((span) => {
-      const classes = span.className;
+    return Array.from({length: CELLS}, (_, i) => {
+      const span = screen.spans[i];
+      const classes = span ? span.className : '';
+      if (!classes) return ['', 0];
       const foreground = Number(/\bf(\d+)/.exec(classes)[1]), background = Number(/\bb(\d+)/.exec(classes)[1]);
       return [span.textContent, foreground | background << 4 | (/\bk\b/.test(classes) ? 0x80 : 0)];
     });
