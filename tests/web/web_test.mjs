@@ -12,6 +12,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import {openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+import {errorCases} from './error_cases.mjs';
 import {keyCases} from './key_cases.mjs';
 
 const [pageFile, screenSteps, only = ''] = process.argv.slice(2);
@@ -95,6 +96,7 @@ const toTheFirstPrompt = ['', 'Space', 'Space'];
 
 const cases = [
   ...keyCases({nativeScreens, expectScreen, toTheFirstPrompt}),
+  ...errorCases({nativeScreens, expectScreen, pageFile}),
   ['a whole cycle: bad entries, an edit, both passes, the about screen, a second request, F10', async (c) => {
     const {shown} = await play(c, ['', 'F10', 'Space', '0.4 Enter', '12 BSpace 34 Enter', '1 Enter 1 Enter 1 Enter',
                                    'Space', 'Space', 'Space 1234 Enter 1 Enter 1 Enter 1 Enter', 'Space', 'F10']);
