@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
-import {pressStep} from './browser.mjs';
+import {openPage, pressStep} from './browser.mjs';
 
 const statusOf = (tab) => tab.$eval('#status', (element) => element.textContent);
 
@@ -83,6 +83,25 @@ export function errorCases({nativeScreens, expectScreen, pageFile}) {
         tab.off('pageerror', onError);
         await tab.removeScriptToEvaluateOnNewDocument(added.identifier);
         await tab.goto('about:blank');
+      }
+    }],
+    ['the page opens when its first frames come late, as on a busy machine', async (c) => {
+      // The tests' own wait for the first screen reads the cells from a
+      // timer while the page has not painted yet; a throw there once ended
+      // the run ("Waiting failed: 10000ms exceeded").
+      const lateFrames = () => {
+        const original = window.requestAnimationFrame.bind(window);
+        const started = performance.now();
+        window.requestAnimationFrame = (callback) => (performance.now() - started < 300
+          ? setTimeout(() => original(callback), 300) : original(callback));
+      };
+      await c.close();
+      const late = await openPage(c.tab.browser(), pageFile, undefined, lateFrames);
+      try {
+        assert.equal(await statusOf(late.tab), '', 'the status line');
+        assert.deepEqual(late.errors, [], 'script errors');
+      } finally {
+        await late.close();
       }
     }],
     ['a browser without WebAssembly is told so', async (c) => {
