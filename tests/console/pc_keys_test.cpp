@@ -14,9 +14,12 @@ namespace {
 // A key value as text for failure messages: "{0 68}" or "{97}".
 std::string Show(const KeyValue& key) {
   std::string out = "{";
-  for (std::size_t i = 0; i < key.size(); ++i)
-    out += (i ? " " : "") + std::to_string(static_cast<unsigned char>(key[i]));
-  return out + "}";
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (i) out += ' ';
+    out += std::to_string(static_cast<unsigned char>(key[i]));
+  }
+  out += '}';
+  return out;
 }
 
 // A code of the table below: a scan code (0 and it) or a typed character.

@@ -12,7 +12,8 @@ const PC_KEYBOARD = [
   // The cursor pad first: its keys with Ctrl and Alt are where the page
   // and the terminal once differed.
   'ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight', 'Insert', 'Home', 'PageUp', 'Delete', 'End', 'PageDown',
-  'Escape', ...Array.from({length: 12}, (_, i) => `F${i + 1}`), 'PrintScreen', 'ScrollLock', 'Pause',
+  // (Print Screen is left out: the system keeps it.)
+  'Escape', ...Array.from({length: 12}, (_, i) => `F${i + 1}`), 'ScrollLock', 'Pause',
   'Backquote', ...'1234567890'.split('').map((d) => `Digit${d}`), 'Minus', 'Equal', 'Backspace',
   'Tab', ...'QWERTYUIOP'.split('').map((l) => `Key${l}`), 'BracketLeft', 'BracketRight', 'Backslash',
   'CapsLock', ...'ASDFGHJKL'.split('').map((l) => `Key${l}`), 'Semicolon', 'Quote', 'Enter',
@@ -90,8 +91,18 @@ const settled = (tab) => tab.evaluate(() => new Promise((resolve) => requestAnim
   requestAnimationFrame(resolve);
 })));
 
+// Firefox's driver (WebDriver BiDi) presses SPACE as its character and
+// knows no lock keys, no menu key and no keypad Enter.
+const NOT_IN_BIDI = new Set(['CapsLock', 'NumLock', 'ScrollLock', 'ContextMenu', 'NumpadEnter']);
+function forDriver(tab, entries) {
+  if (tab.browser().protocol === 'cdp') return entries;
+  return entries.filter((e) => !NOT_IN_BIDI.has(e.press.key))
+      .map((e) => (e.press.key === 'Space' ? {...e, press: {...e.press, key: ' '}} : e));
+}
+
 export function keyCases({nativeScreens, expectScreen, toTheFirstPrompt}) {
-  async function compare(c, before, entries) {
+  async function compare(c, before, all) {
+    const entries = forDriver(c.tab, all);
     const expected = nativeScreens([...before, ...entries.map((e) => e.native)]);
     for (const step of before) await pressStep(c.tab, step);
     await expectScreen(c.tab, expected[before.length - 1], 'before the keys');
@@ -119,9 +130,11 @@ export function keyCases({nativeScreens, expectScreen, toTheFirstPrompt}) {
       const expected = nativeScreens(steps);
       for (const step of toTheFirstPrompt) await pressStep(c.tab, step);
       // Keys the browser names by their characters, as a layout with a
-      // minus sign or a euro key types them.
-      const session = await c.tab.createCDPSession();
+      // minus sign or a euro key types them (Chromium's protocol names any
+      // key; WebDriver BiDi presses any character).
+      const session = c.tab.browser().protocol === 'cdp' ? await c.tab.createCDPSession() : null;
       const typeKey = async (character) => {
+        if (!session) return c.tab.keyboard.press(character);
         await session.send('Input.dispatchKeyEvent', {type: 'keyDown', key: character, text: character});
         await session.send('Input.dispatchKeyEvent', {type: 'keyUp', key: character});
       };
@@ -137,7 +150,7 @@ export function keyCases({nativeScreens, expectScreen, toTheFirstPrompt}) {
       await expectScreen(c.tab, expected[5], 'after –5€5 from the on-screen keyboard');
       await pressStep(c.tab, 'Enter');
       await expectScreen(c.tab, expected[6], 'after Enter');
-      await session.detach();
+      if (session) await session.detach();
     }],
   ];
 }
