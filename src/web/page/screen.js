@@ -14,7 +14,6 @@ const PairohmScreen = (function () {
 
   const screen = {
     glyphs: [],            // code page 437 code -> its glyph
-    codeOf: new Map(),     // glyph -> code page 437 code
     codePoints: [],        // code page 437 code -> its glyph's code point
     drawn: [],             // code -> whether the page draws it (box, block)
     spans: [],
@@ -148,7 +147,6 @@ const PairohmScreen = (function () {
       const codePoint = codePoints[code];
       const glyph = String.fromCodePoint(codePoint);
       screen.glyphs.push(glyph);
-      if (code !== 0 && !screen.codeOf.has(glyph)) screen.codeOf.set(glyph, code);
       screen.codePoints.push(codePoint);
       screen.drawn.push(drawnRectangles(codePoint) !== null);
     }
@@ -272,7 +270,6 @@ const PairohmScreen = (function () {
     build,
     show,
     fit: fitScreen,
-    codeOf: (glyph) => screen.codeOf.get(glyph),
     paintedCells,
     paintedCursor,
   };
