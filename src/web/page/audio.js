@@ -4,7 +4,7 @@
 const PairohmAudio = (function () {
   'use strict';
 
-  const audio = {context: null, output: null, muted: false, sounding: null, lastEnd: 0};
+  const audio = {context: null, output: null, muted: false, sounding: null, lastEnd: 0, timerClock: 0};
   const tones = {queue: [], played: [], end: 0};
 
   function unlock() {
@@ -20,14 +20,13 @@ const PairohmAudio = (function () {
   function now() { return performance.now() / 1000; }
 
   // A square wave at the pitch the PC's timer gives (its clock, which the
-  // program gives, div frequency), from `start` to `end` on the page's clock.
+  // program tells, div frequency), from `start` to `end` on the page's clock.
   function sound(frequency, start, end) {
     const context = audio.context;
     if (!context || audio.muted || context.state !== 'running') return null;
     const oscillator = context.createOscillator();
     oscillator.type = 'square';
-    const clock = Module._pairohm_pit_clock();
-    oscillator.frequency.value = clock / Math.floor(clock / frequency);
+    oscillator.frequency.value = audio.timerClock / Math.floor(audio.timerClock / frequency);
     oscillator.connect(audio.output);
     // On the audio clock a tone keeps its length and never begins before
     // the one before it has ended.
@@ -126,7 +125,11 @@ const PairohmAudio = (function () {
     return tones.played.filter((tone) => tone.start <= at).map((tone) => [tone.frequency, tone.ticks]);
   }
 
+  // The PC timer's input clock, in Hz, as the program tells it.
+  function setTimerClock(hertz) { audio.timerClock = hertz; }
+
   return {
     unlock, tonesWaiting, queueTone, silence, waitForToneRoom, waitForTones, startTone, stopTone, setUpMute, played,
+    setTimerClock,
   };
 })();

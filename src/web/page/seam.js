@@ -198,6 +198,7 @@ const PairohmSeam = (function () {
     PairohmInput.setUp({key: deliver, text: typeText, userAction: PairohmAudio.unlock});
     byId('restart').addEventListener('click', () => { PairohmAudio.unlock(); restart(); });
     PairohmAudio.setUpMute(byId('mute'));
+    PairohmAudio.setTimerClock(Module._pairohm_pit_clock());
   }
 
   Module.pairohmPage = page;
