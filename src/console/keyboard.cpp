@@ -90,7 +90,7 @@ void CheckKeyNumber(int key, CodePlace where) {
 
 }  // namespace
 
-void NoteKeyPress(const KeyValue& key) {
+bool NoteKeyPress(const KeyValue& key) {
   KeyboardState& s = State();
   std::lock_guard lock(s.mutex);
   const int number = TrapNumberOf(key);
@@ -101,9 +101,10 @@ void NoteKeyPress(const KeyValue& key) {
   } else if (s.queue.size() < kKeyQueueLength) {
     s.queue.push_back(key);
   } else {
-    return;  // dropped: nothing new to wake anyone for
+    return false;  // dropped: nothing new to wake anyone for
   }
   Bump(s);
+  return true;
 }
 
 void NoteBreakRequest() {

@@ -44,8 +44,8 @@ inline KeyValue ExtendedKey(int scanCode) { return KeyValue{'\0', static_cast<ch
 
 // A key went down. A trapped key whose trap is armed (or whose handler is
 // running) is consumed and marked pending; any other goes into the queue,
-// unless the queue is full.
-void NoteKeyPress(const KeyValue& key);
+// unless the queue is full. False when the press was dropped for that.
+bool NoteKeyPress(const KeyValue& key);
 // The break key went down: noted, applied at the next text output, key wait
 // or key read that finds a key.
 void NoteBreakRequest();

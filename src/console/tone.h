@@ -6,8 +6,12 @@
 
 namespace pairohm {
 
+// The PC timer's input clock: a tone's pitch is it divided by a whole
+// divisor, and a clock tick is 65536 of its periods.
+inline constexpr int kPitClockHz = 1193182;
+
 // One clock tick of the PC timer, 65536/1193182 s (about 54.9 ms).
-inline constexpr double kClockTickSeconds = 65536.0 / 1193182.0;
+inline constexpr double kClockTickSeconds = 65536.0 / kPitClockHz;
 
 // How many tones may wait; Beep waits for room beyond that.
 inline constexpr int kToneQueueLength = 32;

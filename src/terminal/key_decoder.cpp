@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace pairohm {
 namespace {
@@ -35,39 +36,25 @@ constexpr std::size_t kX10MouseBytes = 3;
 // xterm's modifier parameter is 1 + the modifier bits, 16 at most.
 constexpr int kMaxModifierParameter = 16;
 
-// Modifier bits as xterm counts them in its modifier parameter (m - 1).
-// Meta is taken as Alt.
-enum Modifier : int { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
+// Modifier bits as xterm counts them in its modifier parameter (m - 1);
+// Shift, Alt and Ctrl are the console's own bits. Meta is taken as Alt.
+constexpr int kShift = held::kShift, kAlt = held::kAlt, kCtrl = held::kCtrl, kMeta = 8;
+static_assert(kShift == 1 && kAlt == 2 && kCtrl == 4, "xterm's bits");
 
-// A key of the PC keyboard: its scan code alone and with each modifier. When
-// several modifiers are held, Alt wins over Ctrl and Ctrl over Shift, so that
-// F10 with any of them is one of its four codes (the key trap knows those).
-// A keypad key of the application keypad types its character whatever is
-// held.
-struct PcKey {
-  int plain, shift, ctrl, alt;
-  bool typesCharacter = false;
+// What a sequence names: a key of the console's table, or, for a keypad
+// key of the application keypad, the character it types whatever is held.
+struct Named {
+  PcKey key;
+  char typed = 0;
 };
-
-constexpr PcKey FunctionKey(int number) {  // F1-F10
-  return {scan::kF1 + number - 1, scan::kShiftF1 + number - 1, scan::kCtrlF1 + number - 1, scan::kAltF1 + number - 1};
-}
-constexpr PcKey Typed(char c) { return {c, c, c, c, true}; }
-
-// Shift with a cursor key has no code of its own on the PC: the key alone.
-constexpr PcKey kUp{scan::kUp, scan::kUp, 141, 152};
-constexpr PcKey kDown{scan::kDown, scan::kDown, 145, 160};
-constexpr PcKey kLeft{scan::kLeft, scan::kLeft, 115, 155};
-constexpr PcKey kRight{scan::kRight, scan::kRight, 116, 157};
-constexpr PcKey kHome{scan::kHome, scan::kHome, 119, 151};
-constexpr PcKey kEnd{scan::kEnd, scan::kEnd, 117, 159};
-constexpr PcKey kPageUp{scan::kPageUp, scan::kPageUp, 132, 153};
-constexpr PcKey kPageDown{scan::kPageDown, scan::kPageDown, 118, 161};
-constexpr PcKey kInsert{scan::kInsert, scan::kInsert, 146, 162};
-constexpr PcKey kDelete{scan::kDelete, scan::kDelete, 147, 163};
-constexpr PcKey kF11{scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11};
-constexpr PcKey kF12{scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
-constexpr PcKey kBackTab{15, 15, 15, 15};  // Shift+Tab
+constexpr Named Typed(char c) { return {PcKey::kF1, c}; }
+constexpr Named kUp{PcKey::kUp}, kDown{PcKey::kDown}, kLeft{PcKey::kLeft}, kRight{PcKey::kRight};
+constexpr Named kHome{PcKey::kHome}, kEnd{PcKey::kEnd}, kPageUp{PcKey::kPageUp}, kPageDown{PcKey::kPageDown};
+constexpr Named kInsert{PcKey::kInsert}, kDelete{PcKey::kDelete};
+constexpr Named kF11{PcKey::kF11}, kF12{PcKey::kF12};
+constexpr Named F(int number) { return {FunctionKey(number)}; }
+// "ESC [ Z" is Shift+Tab, the back tab.
+constexpr Named kTab{PcKey::kTab};
 
 // Sequences named by introducer and final: xterm's cursor keys and F1-F4
 // in CSI and SS3 form, rxvt's Shift (CSI) and Ctrl (SS3) cursor keys, the
@@ -75,61 +62,23 @@ constexpr PcKey kBackTab{15, 15, 15, 15};  // Shift+Tab
 struct FinalKey {
   char introducer;
   std::string_view final;
-  PcKey key;
+  Named key;
   int modifiers = 0;
 };
 constexpr FinalKey kFinalKeys[] = {
-    {'[', "A", kUp},
-    {'[', "B", kDown},
-    {'[', "C", kRight},
-    {'[', "D", kLeft},
-    {'[', "H", kHome},
-    {'[', "F", kEnd},
-    {'[', "Z", kBackTab},
-    {'[', "P", FunctionKey(1)},
-    {'[', "Q", FunctionKey(2)},
-    {'[', "R", FunctionKey(3)},
-    {'[', "S", FunctionKey(4)},
-    {'[', "a", kUp, kShift},
-    {'[', "b", kDown, kShift},
-    {'[', "c", kRight, kShift},
-    {'[', "d", kLeft, kShift},
-    {'[', "[A", FunctionKey(1)},
-    {'[', "[B", FunctionKey(2)},
-    {'[', "[C", FunctionKey(3)},
-    {'[', "[D", FunctionKey(4)},
-    {'[', "[E", FunctionKey(5)},
-    {'O', "A", kUp},
-    {'O', "B", kDown},
-    {'O', "C", kRight},
-    {'O', "D", kLeft},
-    {'O', "H", kHome},
-    {'O', "F", kEnd},
-    {'O', "P", FunctionKey(1)},
-    {'O', "Q", FunctionKey(2)},
-    {'O', "R", FunctionKey(3)},
-    {'O', "S", FunctionKey(4)},
-    {'O', "a", kUp, kCtrl},
-    {'O', "b", kDown, kCtrl},
-    {'O', "c", kRight, kCtrl},
-    {'O', "d", kLeft, kCtrl},
-    {'O', "M", Typed('\r')},
-    {'O', "j", Typed('*')},
-    {'O', "k", Typed('+')},
-    {'O', "l", Typed(',')},
-    {'O', "m", Typed('-')},
-    {'O', "n", Typed('.')},
-    {'O', "o", Typed('/')},
-    {'O', "p", Typed('0')},
-    {'O', "q", Typed('1')},
-    {'O', "r", Typed('2')},
-    {'O', "s", Typed('3')},
-    {'O', "t", Typed('4')},
-    {'O', "u", Typed('5')},
-    {'O', "v", Typed('6')},
-    {'O', "w", Typed('7')},
-    {'O', "x", Typed('8')},
-    {'O', "y", Typed('9')},
+    {'[', "A", kUp},           {'[', "B", kDown},          {'[', "C", kRight},        {'[', "D", kLeft},
+    {'[', "H", kHome},         {'[', "F", kEnd},           {'[', "Z", kTab, kShift},  {'[', "P", F(1)},
+    {'[', "Q", F(2)},          {'[', "R", F(3)},           {'[', "S", F(4)},          {'[', "a", kUp, kShift},
+    {'[', "b", kDown, kShift}, {'[', "c", kRight, kShift}, {'[', "d", kLeft, kShift}, {'[', "[A", F(1)},
+    {'[', "[B", F(2)},         {'[', "[C", F(3)},          {'[', "[D", F(4)},         {'[', "[E", F(5)},
+    {'O', "A", kUp},           {'O', "B", kDown},          {'O', "C", kRight},        {'O', "D", kLeft},
+    {'O', "H", kHome},         {'O', "F", kEnd},           {'O', "P", F(1)},          {'O', "Q", F(2)},
+    {'O', "R", F(3)},          {'O', "S", F(4)},           {'O', "a", kUp, kCtrl},    {'O', "b", kDown, kCtrl},
+    {'O', "c", kRight, kCtrl}, {'O', "d", kLeft, kCtrl},   {'O', "M", Typed('\r')},   {'O', "j", Typed('*')},
+    {'O', "k", Typed('+')},    {'O', "l", Typed(',')},     {'O', "m", Typed('-')},    {'O', "n", Typed('.')},
+    {'O', "o", Typed('/')},    {'O', "p", Typed('0')},     {'O', "q", Typed('1')},    {'O', "r", Typed('2')},
+    {'O', "s", Typed('3')},    {'O', "t", Typed('4')},     {'O', "u", Typed('5')},    {'O', "v", Typed('6')},
+    {'O', "w", Typed('7')},    {'O', "x", Typed('8')},     {'O', "y", Typed('9')},
 };
 
 // Numbered keys, "ESC [ n ~" (VT220 numbering; 7 and 8 are rxvt's). The
@@ -139,38 +88,16 @@ constexpr FinalKey kFinalKeys[] = {
 // numbers: those stay F11 and F12, the keys xterm and most others mean.
 struct NumberedKey {
   int number;
-  PcKey key;
+  Named key;
   int modifiers = 0;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, kHome},
-    {2, kInsert},
-    {3, kDelete},
-    {4, kEnd},
-    {5, kPageUp},
-    {6, kPageDown},
-    {7, kHome},
-    {8, kEnd},
-    {11, FunctionKey(1)},
-    {12, FunctionKey(2)},
-    {13, FunctionKey(3)},
-    {14, FunctionKey(4)},
-    {15, FunctionKey(5)},
-    {17, FunctionKey(6)},
-    {18, FunctionKey(7)},
-    {19, FunctionKey(8)},
-    {20, FunctionKey(9)},
-    {21, FunctionKey(10)},
-    {23, kF11},
-    {24, kF12},
-    {25, FunctionKey(3), kShift},
-    {26, FunctionKey(4), kShift},
-    {28, FunctionKey(5), kShift},
-    {29, FunctionKey(6), kShift},
-    {31, FunctionKey(7), kShift},
-    {32, FunctionKey(8), kShift},
-    {33, FunctionKey(9), kShift},
-    {34, FunctionKey(10), kShift},
+    {1, kHome},         {2, kInsert},       {3, kDelete},        {4, kEnd},          {5, kPageUp},
+    {6, kPageDown},     {7, kHome},         {8, kEnd},           {11, F(1)},         {12, F(2)},
+    {13, F(3)},         {14, F(4)},         {15, F(5)},          {17, F(6)},         {18, F(7)},
+    {19, F(8)},         {20, F(9)},         {21, F(10)},         {23, kF11},         {24, kF12},
+    {25, F(3), kShift}, {26, F(4), kShift}, {28, F(5), kShift},  {29, F(6), kShift}, {31, F(7), kShift},
+    {32, F(8), kShift}, {33, F(9), kShift}, {34, F(10), kShift},
 };
 
 // The final byte of a numbered key; rxvt tells its modifiers by it.
@@ -179,14 +106,6 @@ struct NumberedFinal {
   int modifiers;
 };
 constexpr NumberedFinal kNumberedFinals[] = {{'~', 0}, {'$', kShift}, {'^', kCtrl}, {'@', kCtrl | kShift}};
-
-// Alt with a letter or digit is the scan code of its key: the PC numbers
-// the keys along each row of the keyboard.
-struct AltRow {
-  std::string_view keys;
-  int firstCode;
-};
-constexpr AltRow kAltRows[] = {{"1234567890-=", 120}, {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
 
 // UTF-8 lead bytes: the length of the character and the range of its
 // first continuation byte, which shuts out overlong forms, surrogates and
@@ -245,12 +164,9 @@ int ModifiersOf(int parameter) {
 // is a terminal's reply, such as the cursor position report "ESC [ 12 ; 40 R".
 bool IsModifierParameter(int parameter) { return parameter <= kMaxModifierParameter; }
 
-KeyValue ResolveKey(const PcKey& key, int modifiers) {
-  if (key.typesCharacter) return CharKey(static_cast<unsigned char>(key.plain));
-  if (modifiers & kAlt) return ExtendedKey(key.alt);
-  if (modifiers & kCtrl) return ExtendedKey(key.ctrl);
-  if (modifiers & kShift) return ExtendedKey(key.shift);
-  return ExtendedKey(key.plain);
+KeyValue ResolveKey(const Named& named, int modifiers) {
+  if (named.typed) return *TypedKeyValue(static_cast<unsigned char>(named.typed));
+  return PcKeyValue(named.key, modifiers);
 }
 
 // The key a complete sequence names, with `modifiers` held besides those it
@@ -314,13 +230,8 @@ Unit DecodeSequence(std::string_view bytes, std::size_t introducerAt, int modifi
   return {Unit::kKey, length, *key};
 }
 
-// The codes of the keys that edit a line or end the program at a prompt
-// (Backspace, Enter, ESC). Their glyphs (◘, ♪, ←) typed or pasted as UTF-8
-// are characters, not those keys, and have no other key to be.
-bool IsEditingKeyCode(std::uint8_t code) { return code == '\b' || code == '\r' || code == kEsc; }
-
-// A character typed as UTF-8, as its code page 437 byte.
-Unit DecodeUtf8(std::string_view bytes) {
+// A character typed as UTF-8: its key by the console's typed-character rules.
+Unit DecodeUtf8(std::string_view bytes, bool alt) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   const auto* form = std::find_if(std::begin(kUtf8Leads), std::end(kUtf8Leads),
                                   [lead](const Utf8Lead& f) { return lead >= f.low && lead <= f.high; });
@@ -336,38 +247,17 @@ Unit DecodeUtf8(std::string_view bytes) {
     if (next < low || next > high) return {Unit::kDropped, i};  // the byte that broke it is read afresh
     codePoint = codePoint << 6 | (next & 0x3F);
   }
-  const auto code = UnicodeToCp437(codePoint);
-  if (!code || *code == 0 || IsEditingKeyCode(*code)) return {Unit::kDropped, form->length};
-  return {Unit::kKey, form->length, CharKey(*code)};
+  return {Unit::kKey, form->length, *TypedKeyValue(codePoint, alt)};
 }
 
-// A key that is not an escape sequence: a byte below 128 or a UTF-8 character.
-Unit DecodeText(std::string_view bytes) {
+// A key that is not an escape sequence, `alt` held or not: a byte below
+// 128 or a UTF-8 character.
+Unit DecodeText(std::string_view bytes, bool alt = false) {
   const auto byte = static_cast<unsigned char>(bytes[0]);
-  if (byte >= 0x80) return DecodeUtf8(bytes);
-  switch (byte) {
-    case 0:
-      return {Unit::kDropped, 1};  // Ctrl+Space: no character key of its own
-    case '\n':
-      return {Unit::kKey, 1, CharKey('\r')};  // Ctrl+J, or Enter through a translating line
-    case 0x7F:
-      return {Unit::kKey, 1, CharKey('\b')};  // Backspace as most terminals send it
-    default:
-      return {Unit::kKey, 1, CharKey(byte)};
-  }
-}
-
-// Alt with a typed key: a letter or digit becomes the PC's Alt code; any
-// other key has none and comes as itself, so that nothing typed is lost.
-KeyValue WithAlt(const KeyValue& key) {
-  if (key.size() != 1) return key;
-  char c = key[0];
-  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  for (const auto& row : kAltRows) {
-    const auto at = row.keys.find(c);
-    if (at != std::string_view::npos) return ExtendedKey(row.firstCode + static_cast<int>(at));
-  }
-  return key;
+  if (byte >= 0x80) return DecodeUtf8(bytes, alt);
+  const auto key = TypedKeyValue(byte, alt);
+  if (!key) return {Unit::kDropped, 1};  // NUL: Ctrl+Space, no character key of its own
+  return {Unit::kKey, 1, *key};
 }
 
 // The introducers of the control strings a terminal may send (OSC, DCS, APC,
@@ -388,9 +278,8 @@ Unit DecodeEscape(std::string_view bytes) {
     if (bytes[2] == '[' || bytes[2] == 'O') return DecodeSequence(bytes, 2, kAlt);
     return {Unit::kKey, 1, CharKey(kEsc)};
   }
-  Unit typed = DecodeText(bytes.substr(1));
+  Unit typed = DecodeText(bytes.substr(1), true);
   if (typed.kind == Unit::kIncomplete) return typed;
-  if (typed.kind == Unit::kKey) typed.key = WithAlt(typed.key);
   ++typed.length;
   return typed;
 }

@@ -2,8 +2,6 @@
 // (F10, ESC, the break key) back here, the page keeps its last screen and
 // says that the program has ended, and a key or the page's button starts the
 // next run from the title screen.
-#include <emscripten.h>
-
 #include <exception>
 #include <new>
 
@@ -11,19 +9,8 @@
 #include "console/console.h"
 #include "flow/driver.h"
 #include "search/program_data.h"
+#include "web/page_seam.h"
 #include "web/web_platform.h"
-
-namespace {
-
-// clang-format off
-EM_JS(void, PageRunStarts, (), { Module.pairohmPage.runStarts(); });
-EM_JS(void, PageRunEnded, (int status), { Module.pairohmPage.runEnded(status); });
-EM_JS(void, PageFailed, (const char* message), { Module.pairohmPage.failed(UTF8ToString(message)); });
-// Resolves when the user asks for a new run.
-EM_ASYNC_JS(void, PageWaitForRestart, (), { await Module.pairohmPage.waitForRestart(); });
-// clang-format on
-
-}  // namespace
 
 int main() {
   pairohm::WebPlatform platform;
@@ -32,21 +19,25 @@ int main() {
     try {
       pairohm::ResetProgramData();
       pairohm::ConsoleStart(platform, pairohm::CellScreen{});
-      PageRunStarts();
+      pairohm::page::RunStarts();
       pairohm::RunProgram();
     } catch (const pairohm::ProgramEnd& end) {
       status = end.status;
     } catch (const std::bad_alloc&) {
       pairohm::ConsoleStop();
-      PageFailed("Program too big");
+      pairohm::page::Failed("Program too big", false);
       return 0;
     } catch (const std::exception& error) {
       pairohm::ConsoleStop();
-      PageFailed(error.what());
+      pairohm::page::Failed(error.what(), true);
+      return 1;
+    } catch (...) {
+      pairohm::ConsoleStop();
+      pairohm::page::Failed("an exception of an unknown kind", true);
       return 1;
     }
     pairohm::ConsoleStop();
-    PageRunEnded(status);
-    PageWaitForRestart();
+    pairohm::page::RunEnded(status);
+    pairohm::page::WaitForRestart();
   }
 }

@@ -3,42 +3,25 @@
 // The page's script keeps the queue on its clock and hands each tone to Web
 // Audio; the program waits (handing control back to the browser) only when
 // the queue is full or when it ends.
-#include <emscripten.h>
-
 #include "console/tone.h"
+#include "web/page_seam.h"
 
 namespace pairohm {
-
-namespace {
-
-// clang-format off
-EM_JS(int, PageTonesWaiting, (), { return Module.pairohmPage.tonesWaiting(); });
-EM_JS(void, PageQueueTone, (int frequency, double duration, double seconds), {
-  Module.pairohmPage.queueTone(frequency, duration, seconds);
-});
-EM_JS(void, PageSilence, (), { Module.pairohmPage.silence(); });
-EM_ASYNC_JS(void, PageWaitForToneRoom, (int queueLength), {
-  await Module.pairohmPage.waitForToneRoom(queueLength);
-});
-EM_ASYNC_JS(void, PageWaitForTones, (), { await Module.pairohmPage.waitForTones(); });
-// clang-format on
-
-}  // namespace
 
 void Beep(double frequency, double duration, CodePlace where) {
   CheckToneArguments(frequency, duration, where);
   if (duration == 0.0) {
-    PageSilence();
+    page::Silence();
     return;
   }
-  if (PageTonesWaiting() >= kToneQueueLength) PageWaitForToneRoom(kToneQueueLength);
-  PageQueueTone(static_cast<int>(frequency), duration, ToneSeconds(duration));
+  if (page::TonesWaiting() >= kToneQueueLength) page::WaitForToneRoom(kToneQueueLength);
+  page::QueueTone(static_cast<int>(frequency), duration, ToneSeconds(duration));
 }
 
-void WaitForTones() { PageWaitForTones(); }
+void WaitForTones() { page::WaitForTones(); }
 
 // The queue starts and ends empty and silent.
-void StartTonePlayer() { PageSilence(); }
-void StopTonePlayer() { PageSilence(); }
+void StartTonePlayer() { page::Silence(); }
+void StopTonePlayer() { page::Silence(); }
 
 }  // namespace pairohm

@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, F10EncodingE2e, ::testing::ValuesIn(F10Encod
 
 // "←" is code 27, "♪" 13, "◘" 8 in code page 437; pasted, they are no keys:
 // not ESC at a prompt, nor Enter, Backspace or ESC while a value is typed.
+// Typed at a value prompt they stand as "■", as a character the code page
+// lacks does (a minus sign, U+2212), so that the line reads what it shows.
 TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
   ASSERT_NO_FATAL_FAILURE(Start());
   pane_->SendBytes("←♪◘");
@@ -131,9 +133,9 @@ TEST_F(KeyFaultsE2e, PastedGlyphsOfEditingKeysActAsNoKey) {
   ASSERT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt))) << DescribeDifference({}, pane_->LastCapture());
 
   pane_->SendKeys({"12"});
-  for (const char* glyph : {"◘", "♪", "←"}) pane_->SendBytes(glyph);
+  for (const char* glyph : {"◘", "♪", "←", "\u2212"}) pane_->SendBytes(glyph);
   pane_->SendKeys({"3"});
-  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 123")))
+  EXPECT_TRUE(pane_->WaitForScreen(RowIs(10, kResistorPrompt + " 12■■■■3")))
       << DescribeDifference({}, pane_->LastCapture());
   EXPECT_EQ(pane_->LastCapture().at(11), "") << "no value entered, no next prompt";
 

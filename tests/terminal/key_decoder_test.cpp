@@ -69,21 +69,25 @@ const DecodeCase kDecodeCases[] = {
     {"\x01\x1a", {C(1), C(26)}},
     {"\x1c", {C(28)}},
     {"\0"s, {}},
-    // UTF-8 to code page 437; no cp437 form, or not UTF-8 at all: dropped.
+    // UTF-8 to code page 437; a character without a cp437 form is the
+    // block ■ (254), so that a typed "−5" does not become 5; bytes that are
+    // not UTF-8 at all are noise: dropped.
     {"Ω", {C(234)}},
     {"±─é", {C(241), C(196), C(130)}},
     {"\xc2\xa0", {C(255)}},
-    {"€😀", {}},
+    {"€😀", {C(254), C(254)}},
+    {"\u22125\u20135", {C(254), C('5'), C(254), C('5')}},
     {"\xff\x80\xfe", {}},
     {"\xc0\x80", {}},      // overlong NUL
     {"\xed\xa0\x80", {}},  // a surrogate
     {"\xc3x", {C('x')}},   // broken off: the breaking byte still counts
     {"\xe2\x94\x1b[A", {X(72)}},
-    // The glyphs of Backspace, Enter and ESC (◘ ♪ ←) are no keys when typed or
-    // pasted; the glyphs of other control codes are their characters.
-    {"◘♪←", {}},
-    {"1◘2♪3←", {C('1'), C('2'), C('3')}},
-    {"\x1b←\x1b♪", {}},
+    // The glyphs of Backspace, Enter and ESC (◘ ♪ ←) typed or pasted are not
+    // those keys: they stand as ■ too; the glyphs of other control codes are
+    // their characters.
+    {"◘♪←", {C(254), C(254), C(254)}},
+    {"1◘2♪3←", {C('1'), C(254), C('2'), C(254), C('3'), C(254)}},
+    {"\x1b←\x1b♪", {C(254), C(254)}},
     {"☺○◙▲", {C(1), C(9), C(10), C(30)}},
     // Cursor and editing keys, CSI and SS3.
     {"\x1b[A\x1b[B\x1b[C\x1b[D", {X(72), X(80), X(77), X(75)}},

@@ -3,8 +3,11 @@
 //
 // Reads the script from standard input: one step a line, the keys of a step
 // separated by blanks. A key is a name of the tests' key table (Space,
-// Enter, BSpace, Escape, F10, S-F10, Left, ...), Break for the break key, or
-// any other word, typed a byte a press. After every step the program is run
+// Enter, BSpace, Escape, F10, S-F10, Left, ...), Break for the break key,
+// "bytes:" and the hex digits of what a terminal sends for the keys (ESC [ D
+// is bytes:1b5b44), or any other word, typed as a terminal types it (UTF-8).
+// Bytes and words are read by the terminal's own key decoder, a lone ESC
+// once its timeout has passed. After every step the program is run
 // afresh on the virtual terminal with every key so far, and the screen it
 // presented is written as one JSON object a line:
 //
@@ -27,6 +30,7 @@
 #include "search/program_data.h"
 #include "support/keys.h"
 #include "support/virtual_terminal.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
@@ -38,6 +42,23 @@ struct Press {
   pairohm::KeyValue key;
 };
 
+// The keys a terminal's bytes are, as the terminal's decoder reads them.
+void AddDecoded(std::string_view bytes, std::vector<Press>& presses) {
+  pairohm::KeyDecoder decoder;
+  std::vector<pairohm::KeyValue> keys;
+  const auto now = pairohm::KeyDecoder::Clock::time_point{} + std::chrono::hours(1);
+  decoder.Feed(bytes, now, keys);
+  decoder.Expire(now + std::chrono::hours(1), keys);
+  for (auto& key : keys) presses.push_back({false, std::move(key)});
+}
+
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  return bytes;
+}
+
 std::vector<Press> StepPresses(const std::string& line) {
   std::vector<Press> presses;
   std::istringstream words(line);
@@ -47,8 +68,10 @@ std::vector<Press> StepPresses(const std::string& line) {
       presses.push_back({true, {}});
     } else if (const auto named = pairohm::KeyNamed(word)) {
       presses.push_back({false, *named});
+    } else if (word.rfind("bytes:", 0) == 0) {
+      AddDecoded(FromHex(std::string_view(word).substr(6)), presses);
     } else {
-      for (char c : word) presses.push_back({false, pairohm::CharKey(static_cast<unsigned char>(c))});
+      AddDecoded(word, presses);
     }
   }
   return presses;

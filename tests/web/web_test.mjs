@@ -12,6 +12,8 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import {openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+import {errorCases} from './error_cases.mjs';
+import {keyCases} from './key_cases.mjs';
 
 const [pageFile, screenSteps, only = ''] = process.argv.slice(2);
 if (!pageFile || !screenSteps) {
@@ -24,7 +26,8 @@ const nativeStep = (step) => step.replace(/\bCtrlC\b/g, 'Break');
 
 // The native screens after each step of a script.
 function nativeScreens(steps) {
-  const output = execFileSync(screenSteps, {input: steps.map(nativeStep).join('\n') + '\n', encoding: 'utf8'});
+  const output = execFileSync(screenSteps, {input: steps.map(nativeStep).join('\n') + '\n', encoding: 'utf8',
+                                             maxBuffer: 1 << 28});
   return output.trim().split('\n').map((line) => JSON.parse(line));
 }
 
@@ -92,6 +95,8 @@ const everyToneIsOneTickAt3000 = (shown) => {
 const toTheFirstPrompt = ['', 'Space', 'Space'];
 
 const cases = [
+  ...keyCases({nativeScreens, expectScreen, toTheFirstPrompt}),
+  ...errorCases({nativeScreens, expectScreen, pageFile}),
   ['a whole cycle: bad entries, an edit, both passes, the about screen, a second request, F10', async (c) => {
     const {shown} = await play(c, ['', 'F10', 'Space', '0.4 Enter', '12 BSpace 34 Enter', '1 Enter 1 Enter 1 Enter',
                                    'Space', 'Space', 'Space 1234 Enter 1 Enter 1 Enter 1 Enter', 'Space', 'F10']);
@@ -163,10 +168,10 @@ const cases = [
     await c.tab.click('#restart');
     await expectScreen(c.tab, {...title, tones: [3000, 3000]}, 'after the button');
   }],
-  ['a paste is typed: a new line is Enter, a pasted ← is no key', async (c) => {
-    const expected = nativeScreens([...toTheFirstPrompt, '13 4 Enter 1']);
+  ['a paste is typed: a new line is Enter, a pasted ← or − is no key and stands as ■, as in the terminal', async (c) => {
+    const expected = nativeScreens([...toTheFirstPrompt, '1←3◘4− Enter 1']);
     for (const step of toTheFirstPrompt) await pressStep(c.tab, step);
-    await paste(c.tab, '1\u21903\u25d84\n1');
+    await paste(c.tab, '1\u21903\u25d84\u2212\n1');
     await expectScreen(c.tab, expected[expected.length - 1], 'after the paste');
   }],
   ['a 1 MiB paste keeps memory flat and the page answers within a second', async (c) => {

@@ -1,0 +1,135 @@
+// The tones: the program's tone queue kept on the page's clock, each tone a
+// square wave through Web Audio, and the mute switch. Browsers let a page
+// make sound only after a user's action, so the audio starts at the first.
+const PairohmAudio = (function () {
+  'use strict';
+
+  const audio = {context: null, output: null, muted: false, sounding: null, lastEnd: 0, timerClock: 0};
+  const tones = {queue: [], played: [], end: 0};
+
+  function unlock() {
+    if (audio.context === null && typeof AudioContext === 'function') {
+      audio.context = new AudioContext();
+      audio.output = audio.context.createGain();
+      audio.output.gain.value = 0.06;  // a square wave at full scale is harsh
+      audio.output.connect(audio.context.destination);
+    }
+    if (audio.context && audio.context.state === 'suspended') audio.context.resume();
+  }
+
+  function now() { return performance.now() / 1000; }
+
+  // A square wave at the pitch the PC's timer gives (its clock, which the
+  // program tells, div frequency), from `start` to `end` on the page's clock.
+  function sound(frequency, start, end) {
+    const context = audio.context;
+    if (!context || audio.muted || context.state !== 'running') return null;
+    const oscillator = context.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = audio.timerClock / Math.floor(audio.timerClock / frequency);
+    oscillator.connect(audio.output);
+    // On the audio clock a tone keeps its length and never begins before
+    // the one before it has ended.
+    const begin = Math.max(context.currentTime, start + context.currentTime - now(), audio.lastEnd);
+    oscillator.start(begin);
+    if (end !== null) {
+      audio.lastEnd = begin + (end - start);
+      oscillator.stop(audio.lastEnd);
+    }
+    return oscillator;
+  }
+
+  function dropFinished(at) {
+    tones.queue = tones.queue.filter((tone) => tone.end > at);
+  }
+
+  function tonesWaiting() {
+    const at = now();
+    dropFinished(at);
+    return tones.queue.filter((tone) => tone.start > at).length;
+  }
+
+  function queueTone(frequency, ticks, seconds) {
+    const at = now();
+    const start = Math.max(at, tones.end);
+    const tone = {frequency, ticks, start, end: start + seconds, oscillator: null};
+    tone.oscillator = sound(frequency, tone.start, tone.end);
+    tones.end = tone.end;
+    tones.queue.push(tone);
+    tones.played.push(tone);
+  }
+
+  function stopTone() {
+    if (audio.sounding) audio.sounding.stop();
+    audio.sounding = null;
+  }
+
+  function startTone(frequency) {
+    stopTone();
+    audio.sounding = sound(frequency, now(), null);
+  }
+
+  function silence() {
+    const at = now();
+    for (const tone of tones.queue) {
+      if (tone.oscillator) tone.oscillator.stop();
+      if (tone.start > at) tones.played.splice(tones.played.indexOf(tone), 1);
+      else tone.end = Math.min(tone.end, at);
+    }
+    tones.queue = [];
+    tones.end = Math.min(tones.end, at);
+    audio.lastEnd = 0;
+    stopTone();
+  }
+
+  // Muting stops what sounds now; the queue keeps its timing.
+  function silenceSounding() {
+    for (const tone of tones.queue) {
+      if (tone.oscillator) tone.oscillator.stop();
+      tone.oscillator = null;
+    }
+    stopTone();
+  }
+
+  const sleep = (seconds) => new Promise((resolve) => setTimeout(resolve, Math.max(0, seconds) * 1000));
+
+  async function waitForToneRoom(queueLength) {
+    while (tonesWaiting() >= queueLength) {
+      const waiting = tones.queue.filter((tone) => tone.start > now());
+      await sleep(waiting[0].start - now());
+    }
+  }
+
+  async function waitForTones() {
+    while (tones.end > now()) await sleep(tones.end - now());
+  }
+
+  // The mute switch, remembered by the page where it may store it.
+  function setUpMute(mute) {
+    try {
+      mute.checked = localStorage.getItem('pairohm-mute') === '1';
+    } catch (error) { /* a page without storage starts with sound */ }
+    audio.muted = mute.checked;
+    mute.addEventListener('change', () => {
+      audio.muted = mute.checked;
+      if (audio.muted) silenceSounding();
+      try {
+        localStorage.setItem('pairohm-mute', mute.checked ? '1' : '0');
+      } catch (error) { /* remembered for this visit only */ }
+    });
+  }
+
+  // The tones begun so far, as [frequency, ticks].
+  function played() {
+    const at = now();
+    return tones.played.filter((tone) => tone.start <= at).map((tone) => [tone.frequency, tone.ticks]);
+  }
+
+  // The PC timer's input clock, in Hz, as the program tells it.
+  function setTimerClock(hertz) { audio.timerClock = hertz; }
+
+  return {
+    unlock, tonesWaiting, queueTone, silence, waitForToneRoom, waitForTones, startTone, stopTone, setUpMute, played,
+    setTimerClock,
+  };
+})();
