@@ -55,6 +55,13 @@ constexpr std::string_view kLeaveModes =
 // at every end and every suspend (UsersCursorColour).
 constexpr std::string_view kLightGreyCursor = "\x1b]12;rgb:aa/aa/aa\a";
 
+// At the end, after the colours are reset: the rows where the shell goes on
+// are erased in the terminal's own colours, as `clear` leaves them, when
+// they show nothing of the program's (ShellRowsBlank). A screen cleared at
+// the end is so given back cleared, and one left by the break key stays as
+// it is above the shell's rows.
+constexpr std::string_view kEraseBelow = "\x1b[J";
+
 // How often a program given back to the shell looks whether it has been
 // brought to the foreground again without being told by SIGCONT.
 constexpr int kForegroundCheckMs = 200;
@@ -335,6 +342,7 @@ void Terminal::State::LeaveModes() {
   if (foreground && output.presentedRow > 0) {
     bye += "\x1b[" + std::to_string(output.presentedRow) + ';' + std::to_string(output.presentedColumn) + 'H';
     if (output.presentedColumn != 1) bye += "\r\n";
+    if (ShellRowsBlank(output.presented)) bye += kEraseBelow;
   }
   WriteAll(out, bye);
   GiveModesBack();
@@ -374,6 +382,7 @@ void Terminal::State::LastWayBack() noexcept {
       *end++ = 'H';
       WriteAll(out, std::string_view(move, static_cast<std::size_t>(end - move)));
       if (output.presentedColumn != 1) WriteAll(out, "\r\n");
+      if (ShellRowsBlank(output.presented)) WriteAll(out, kEraseBelow);
     }
     GiveModesBack();
     output.modesEntered = false;

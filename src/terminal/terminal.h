@@ -11,11 +11,15 @@
 //
 // Constructing a Terminal takes the terminal over; destroying it is the one
 // way back, whatever ended the program. At the end the terminal shows the
-// last screen (nothing is cleared), the colours are reset for the shell, the
-// cursor is visible again and stands at the screen's cursor, moved to the
-// start of the next line unless it already stood in column 1, so that the
-// shell's prompt never overwrites what the program left there; the terminal
-// modes are exactly those found at the start.
+// last screen (nothing of it is cleared), the colours are reset for the
+// shell, the cursor is visible again and stands at the screen's cursor,
+// moved to the start of the next line unless it already stood in column 1,
+// so that the shell's prompt never overwrites what the program left there;
+// the terminal modes are exactly those found at the start. The rows from
+// there down, when the program left nothing on them, are erased in the
+// terminal's own colours: a screen the program cleared before its end is
+// given back as `clear` leaves one, and the shell never writes on the
+// program's black in a terminal of light background.
 //
 // Signals: SIGINT (Ctrl+C, or kill -INT) is the break key. SIGWINCH repaints
 // everything. SIGTSTP (Ctrl+Z) gives the terminal back and stops, however the

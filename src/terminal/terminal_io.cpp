@@ -91,6 +91,17 @@ std::pair<int, int> TerminalSize(int fd) {
   return {size.ws_row, size.ws_col};
 }
 
+bool ShellRowsBlank(const CellScreen& screen) {
+  const int first = screen.Column() == 1 ? screen.Row() : screen.Row() + 1;
+  for (int r = first; r <= CellScreen::kRows; ++r) {
+    for (int c = 1; c <= CellScreen::kColumns; ++c) {
+      const std::uint8_t ch = screen.At(r, c).ch;
+      if (ch != ' ' && ch != 0) return false;
+    }
+  }
+  return true;
+}
+
 int PollTimeout(std::optional<KeyDecoder::Clock::time_point> deadline) {
   if (!deadline) return -1;
   const auto left = *deadline - KeyDecoder::Clock::now();

@@ -48,6 +48,11 @@ bool TooSmall(std::pair<int, int> size);
 // What a terminal too small for the screen shows in its place.
 std::string TooSmallNotice(int rows, int columns);
 
+// Whether the rows where the shell goes on after the end show only blanks,
+// in whatever colours: the rows from the screen's cursor down, the cursor's
+// own row only when it stands in column 1 (else the shell starts below it).
+bool ShellRowsBlank(const CellScreen& screen);
+
 // The poll timeout, in milliseconds, for a decoder deadline; -1 for none.
 int PollTimeout(std::optional<KeyDecoder::Clock::time_point> deadline);
 
