@@ -1,0 +1,118 @@
+// The terminal as its threads share it: the modes, the frames written and
+// what they leave it showing, the size last measured, the keys typed while
+// the start asked the terminal a question. One writer at a time reaches the
+// terminal (the program's flushes, the tone player's bell, the key reader
+// when it suspends, resumes or ends the process): every method takes the
+// one lock, except LastWayBack, which cannot wait for it. Which thread calls
+// which is said at each group.
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "console/cell_screen.h"
+#include "terminal/terminal_render.h"
+
+namespace pairohm {
+
+// Whether the rows where the shell goes on after the end show only blanks,
+// in whatever colours: the rows from the screen's cursor down, the cursor's
+// own row only when it stands in column 1 (else the shell starts below it).
+bool ShellRowsBlank(const CellScreen& screen);
+
+class TerminalOutput {
+ public:
+  using Size = std::pair<int, int>;  // rows, columns; 0 and 0 when unknown
+
+  // `in` is the keyboard, `out` the screen; nothing is touched yet.
+  TerminalOutput(int in, int out);
+  TerminalOutput(const TerminalOutput&) = delete;
+  TerminalOutput& operator=(const TerminalOutput&) = delete;
+
+  // --- Set-up and teardown, by the thread that owns the Terminal.
+  // Before the key reader starts: the modes found are saved (std::system_error
+  // if they cannot be read) and the size is measured, for the reader.
+  Size Open();
+  // Takes the terminal: the modes of the run, and the start's question
+  // whether it shows UTF-8, which it returns. Throws std::system_error when
+  // the terminal refuses the modes.
+  bool TakeOver();
+  // The way back for the shell; once the key reader has stopped.
+  void GiveBack();
+  // The last way back, from any thread, perhaps one that holds the lock or
+  // was stopped in the middle of a frame: it waits for the lock a little,
+  // then goes ahead anyway. Allocates nothing. Taken once.
+  void LastWayBack() noexcept;
+
+  // --- The program's thread.
+  // Shows the screen; too small a terminal shows the notice in its place.
+  void Present(const CellScreen& screen, bool cursorVisible);
+  // Draws the last screen again if a resize or a resume asked for it.
+  void RepaintIfAsked(bool cursorVisible);
+
+  // --- The tone player's thread.
+  void Bell();
+
+  // --- The key reader's thread. A Size returned is the size just measured,
+  // for the reader's key filter.
+  // Suspended: the terminal is the shell's until a resume.
+  bool GivenBack();
+  // What was typed while the start asked the terminal: the first keys.
+  std::string TakeTypedAhead();
+  // A new size: everything is drawn again at the next flush.
+  Size Resized();
+  // Ctrl+Z: gives the terminal back and stops the process, unless the stop
+  // has been continued already; returns once continued.
+  void SuspendAndStop();
+  // SIGCONT: after a stop that did not come through Ctrl+Z (kill -STOP), the
+  // modes are set again in the foreground.
+  std::optional<Size> Continued();
+  // Takes a given-back terminal again once the program is in the foreground.
+  std::optional<Size> Resume();
+  // SIGTERM, SIGHUP, SIGQUIT: gives the terminal back and ends the process
+  // by the signal. The lock is never released, so no flush can follow.
+  [[noreturn]] void EndBySignal(int signo);
+
+ private:
+  // All with the lock held.
+  Size Measure();
+  bool EnterModes();
+  void LeaveModes();
+  void GiveModesBack();
+  void Draw(bool cursorVisible);
+
+  // Set at construction; only read after.
+  const int in_;
+  const int out_;
+  const bool rxvt_;                      // the cursor's colour is set while the program runs
+  const std::string usersCursorColour_;  // made before it is needed: the last way back allocates nothing
+
+  std::mutex mutex_;
+  // Under the lock.
+  termios saved_{};  // the modes found at the start, put back exactly
+  bool modesEntered_ = false;
+  // Suspended: the terminal is the shell's until the program is continued
+  // in the foreground; nothing is written meanwhile.
+  bool givenBack_ = false;
+  TerminalRenderer renderer_;
+  std::string frame_;
+  // The screen of the last flush, with its cursor; none before the first.
+  CellScreen presented_;
+  bool anyPresented_ = false;
+  bool noticeShown_ = false;  // the terminal shows the too-small notice, not the screen
+  bool repaintAsked_ = true;  // by a resize or a resume: everything is drawn again
+  // The terminal's size, measured once when it may have changed (the start,
+  // a resize, a resume) by the thread that learnt of it, for the next flush.
+  Size size_{};
+  std::string typedAhead_;
+  unsigned continuesSeen_ = 0;  // SIGCONTs already answered by a resume
+
+  std::atomic<bool> lastWayBackTaken_{false};
+};
+
+}  // namespace pairohm
