@@ -34,10 +34,10 @@ int PollTimeout(std::optional<KeyDecoder::Clock::time_point> deadline) {
 
 }  // namespace
 
-KeyReader::KeyReader(int in, int pipeRead, TerminalOutput& output, TerminalOutput::Size size)
+KeyReader::KeyReader(int in, int pipeRead, SharedTerminal& shared, SharedTerminal::Size size)
     : in_(in),
       pipeRead_(pipeRead),
-      output_(output),
+      shared_(shared),
       decoder_(KeyDecoder::EscTimeoutFrom(std::getenv("ESCDELAY"))),
       keysHeld_(TooSmall(size)) {}
 
@@ -49,7 +49,7 @@ void KeyReader::Run() {
   for (;;) {
     // While suspended the keys are the shell's; the reader looks now and
     // then whether the program is in the foreground again.
-    const bool suspended = output_.GivenBack();
+    const bool suspended = shared_.GivenBack();
     pollfd fds[2] = {{pipeRead_, POLLIN, 0}, {reading && inputOpen && !suspended ? in_ : -1, POLLIN, 0}};
     int timeout = PollTimeout(decoder_.Deadline());
     if (suspended && (timeout < 0 || timeout > kForegroundCheckMs)) timeout = kForegroundCheckMs;
@@ -92,7 +92,7 @@ bool KeyReader::TakePipeBytes(bool& reading) {
 
 // The keys typed while the start asked the terminal, ahead of any read.
 void KeyReader::TakeTypedAhead(std::vector<KeyValue>& keys) {
-  const std::string bytes = output_.TakeTypedAhead();
+  const std::string bytes = shared_.TakeTypedAhead();
   if (!bytes.empty()) decoder_.Feed(bytes, KeyDecoder::Clock::now(), keys);
 }
 
@@ -117,7 +117,7 @@ void KeyReader::DeliverKeys(const std::vector<KeyValue>& keys) const {
   }
 }
 
-void KeyReader::Measured(TerminalOutput::Size size) { keysHeld_ = TooSmall(size); }
+void KeyReader::Measured(SharedTerminal::Size size) { keysHeld_ = TooSmall(size); }
 
 // --- Signals ----------------------------------------------------------------
 
@@ -142,7 +142,7 @@ void KeyReader::HandleSignal(int signo) {
       break;
     default:  // SIGTERM, SIGHUP, SIGQUIT: the program is not asked, since
               // it may be deep in a search pass that checks no such thing
-      output_.EndBySignal(signo);
+      shared_.EndBySignal(signo);
   }
 }
 
@@ -151,7 +151,7 @@ void KeyReader::HandleSignal(int signo) {
 // screen could not be seen, and goes the way of the keys typed then.
 void KeyReader::Resized() {
   const bool wasHeld = keysHeld_;
-  Measured(output_.Resized());
+  Measured(shared_.Resized());
   if (wasHeld && !keysHeld_) {
     if (const auto deadline = decoder_.Deadline()) {
       std::vector<KeyValue> typedWhileSmall;
@@ -167,20 +167,20 @@ void KeyReader::Resized() {
 // stops. Where nobody could continue it, the key is ignored, as the kernel
 // ignores a terminal stop for an orphaned process group.
 void KeyReader::Suspend() {
-  if (CanBeContinued()) output_.SuspendAndStop();
+  if (CanBeContinued()) shared_.SuspendAndStop();
 }
 
 // SIGCONT: the modes set again after a stop that did not come through
 // Ctrl+Z, the terminal taken back after one that did.
 void KeyReader::Continue() {
-  if (const auto size = output_.Continued()) Measured(*size);
+  if (const auto size = shared_.Continued()) Measured(*size);
   Resume();
 }
 
 // Until the program is in the foreground again it runs on without showing
 // anything, and the reader looks again from time to time.
 void KeyReader::Resume() {
-  if (const auto size = output_.Resume()) Measured(*size);
+  if (const auto size = shared_.Resume()) Measured(*size);
 }
 
 // The terminal is gone: the program ends as on the break key, without a

@@ -2,7 +2,7 @@
 // the console's queue, and the signals from the self-pipe, job control's
 // reading side among them (Ctrl+Z, SIGCONT, the foreground looked at while
 // suspended). It owns the decoder and the key filter of a too-small
-// terminal; all it writes to the terminal goes through TerminalOutput. Every
+// terminal; all it writes to the terminal goes through SharedTerminal. Every
 // method runs on that thread: the Terminal constructs the reader, runs Run
 // on a thread of its own and joins it.
 #pragma once
@@ -12,7 +12,7 @@
 
 #include "console/keyboard.h"
 #include "terminal/key_decoder.h"
-#include "terminal/terminal_output.h"
+#include "terminal/shared_terminal.h"
 
 namespace pairohm {
 
@@ -20,7 +20,7 @@ class KeyReader {
  public:
   // `in` is the keyboard, `pipeRead` the self-pipe's read end; `size` is the
   // terminal's size as the set-up measured it.
-  KeyReader(int in, int pipeRead, TerminalOutput& output, TerminalOutput::Size size);
+  KeyReader(int in, int pipeRead, SharedTerminal& shared, SharedTerminal::Size size);
   KeyReader(const KeyReader&) = delete;
   KeyReader& operator=(const KeyReader&) = delete;
 
@@ -41,11 +41,11 @@ class KeyReader {
   void Resume();
   void InputGone();
   // The size just measured: keys are held while it is too small.
-  void Measured(TerminalOutput::Size size);
+  void Measured(SharedTerminal::Size size);
 
   const int in_;
   const int pipeRead_;
-  TerminalOutput& output_;
+  SharedTerminal& shared_;
   // ESCDELAY sets how long a lone ESC waits, as for ncurses programs:
   // longer over a slow link.
   KeyDecoder decoder_;

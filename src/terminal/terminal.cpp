@@ -11,67 +11,37 @@
 #include <string_view>
 #include <thread>
 
-#include "console/keyboard.h"
 #include "terminal/key_reader.h"
-#include "terminal/planted_faults.h"
 #include "terminal/posix_terminal.h"
-#include "terminal/terminal_output.h"
+#include "terminal/presenter.h"
+#include "terminal/shared_terminal.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/terminfo.h"
 
 namespace pairohm {
-
-namespace {
-
-// --- The program's thread ---------------------------------------------------
-
-// The console's flushes and waits, on the program's thread only.
-class Presenter {
- public:
-  Presenter(TerminalOutput& output, int pipeWrite) : output_(output), pipeWrite_(pipeWrite) {}
-
-  void Present(const CellScreen& screen, bool cursorVisible) {
-    cursorVisible_ = cursorVisible;
-    if (!readingAsked_) {
-      readingAsked_ = true;
-      (void)!write(pipeWrite_, &kStartReading, 1);
-    }
-    output_.Present(screen, cursorVisible);
-  }
-
-  void WaitForInput() {
-    BlockUntilNoted();
-    TakePlantedFault();
-    // A resize or a resume asks for a full repaint even while the program waits.
-    output_.RepaintIfAsked(cursorVisible_);
-  }
-
- private:
-  TerminalOutput& output_;
-  const int pipeWrite_;
-  bool cursorVisible_ = false;  // the last flush's
-  bool readingAsked_ = false;   // the first flush has let the reader read keys
-};
-
-}  // namespace
 
 // --- Set-up and teardown ----------------------------------------------------
 
 // What the Terminal took and must give back, and the parts that act for each
-// thread: the output both share, the key reader's, the program's presenter.
+// thread: what they share, the key reader's part, the program's presenter.
 struct Terminal::State {
-  State(int keyboard, int display) : in(keyboard), output(keyboard, display) {}
+  State(int keyboard, int display)
+      : in(keyboard),
+        backColourErase(DoesBackColourErase(std::getenv("TERM"))),
+        shared(keyboard, display, backColourErase) {}
   ~State() { GiveBack(); }
 
   void TakeOver();
   void GiveBack();
 
   const int in;
+  const bool backColourErase;
   int pipeRead = -1;
   int pipeWrite = -1;
   SignalActions previousActions{};
   bool handlersInstalled = false;
   std::terminate_handler previousTerminate = nullptr;
-  TerminalOutput output;
+  SharedTerminal shared;
   std::optional<KeyReader> keyReader;
   std::optional<Presenter> presenter;
   std::thread reader;
@@ -82,13 +52,13 @@ namespace {
 // --- The last way back ------------------------------------------------------
 
 // The terminal taken over, for the last way back; null when there is none.
-std::atomic<TerminalOutput*> current{nullptr};
+std::atomic<SharedTerminal*> current{nullptr};
 
 // The last way back: an exception nobody caught, on any thread, or a call of
 // std::terminate. The terminal goes back first (modes, cursor, colours), then
 // one line on standard error says why the program ended.
 [[noreturn]] void EndByInternalError() noexcept {
-  if (TerminalOutput* output = current.load()) output->LastWayBack();
+  if (SharedTerminal* shared = current.load()) shared->LastWayBack();
   const char* what = "";
   if (const std::exception_ptr error = std::current_exception()) {
     try {
@@ -117,21 +87,21 @@ std::atomic<TerminalOutput*> current{nullptr};
 // terminal has been taken, so a key read sooner would be lost. Type-ahead
 // waits in the terminal until then.
 void Terminal::State::TakeOver() {
-  const TerminalOutput::Size size = output.Open();
+  const SharedTerminal::Size size = shared.Open();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0) ThrowSystemError("pipe2");
   pipeRead = fds[0];
   pipeWrite = fds[1];
-  presenter.emplace(output, pipeWrite);
-  keyReader.emplace(in, pipeRead, output, size);
+  presenter.emplace(shared, pipeWrite, backColourErase);
+  keyReader.emplace(in, pipeRead, shared, size);
   reader = std::thread([this] { keyReader->Run(); });
 
   InstallSignalHandlers(pipeWrite, previousActions);
   handlersInstalled = true;
 
-  current.store(&output);
+  current.store(&shared);
   previousTerminate = std::set_terminate(EndByInternalError);
-  if (!output.TakeOver()) throw TerminalNotUtf8();
+  if (!shared.TakeOver()) throw TerminalNotUtf8();
 }
 
 void Terminal::State::GiveBack() {
@@ -140,8 +110,8 @@ void Terminal::State::GiveBack() {
     (void)!write(pipeWrite, &stop, 1);
     reader.join();
   }
-  output.GiveBack();
-  if (current.load() == &output) {
+  shared.GiveBack();
+  if (current.load() == &shared) {
     std::set_terminate(previousTerminate);
     current.store(nullptr);
   }
@@ -167,7 +137,7 @@ void Terminal::Present(const CellScreen& screen, bool cursorVisible) {
 void Terminal::WaitForInput() { state_->presenter->WaitForInput(); }
 
 // A tone on a terminal is its bell; the console's tone player times it.
-void Terminal::StartTone(int) { state_->output.Bell(); }
+void Terminal::StartTone(int) { state_->shared.Bell(); }
 
 void Terminal::StopTone() {}  // a bell cannot be cut short
 

@@ -1,16 +1,17 @@
 // The operating-system terminal, src/terminal/: the Terminal (this file)
-// takes the terminal over and gives it back, and acts for three threads
-// through parts of its own: what the threads share behind one lock, the
-// modes and the frames (terminal_output), the key reader's thread with the
-// decoder and job control's reading side (key_reader), and the program's
-// flushes. Below them: the cells turned into escape sequences
-// (terminal_render, row_painter, render_sequences), bytes turned into keys
-// (key_decoder), the signals and their self-pipe (terminal_signals), the
-// POSIX terminal's modes, size and job control (posix_terminal), what tells
-// terminals apart (terminal_quirks, terminfo) and the too-small notice. Open
-// it for what reaches a real terminal or comes from one. It is the only
-// folder of src/ that includes POSIX headers (main.cpp aside); it stands on
-// the console core only, and only main.cpp and the tests include it.
+// takes the terminal over and gives it back, and acts for each thread
+// through a part of its own: what the threads share, behind one lock
+// (shared_terminal), the key reader's thread with the decoder, the key
+// filter and job control's reading side (key_reader), and the program's
+// flushes with the renderer (presenter). Below them: the cells turned into
+// escape sequences (terminal_render, row_painter, render_sequences), bytes
+// turned into keys (key_decoder), the signals and their self-pipe
+// (terminal_signals), the POSIX terminal's modes, size and job control
+// (posix_terminal), what tells terminals apart (terminal_quirks, terminfo)
+// and the too-small notice. Open it for what reaches a real terminal or
+// comes from one. It is the only folder of src/ that includes POSIX headers
+// (main.cpp aside); it stands on the console core only, and only main.cpp
+// and the tests include it.
 //
 // The console on a real terminal (xterm and its kin, the Linux console, tmux,
 // over SSH): the screen presented as a diff with one write per flush, keys

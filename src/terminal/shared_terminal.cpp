@@ -1,4 +1,4 @@
-#include "terminal/terminal_output.h"
+#include "terminal/shared_terminal.h"
 
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction and raise with SIG_DFL, POSIX
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include "terminal/posix_terminal.h"
 #include "terminal/render_sequences.h"
 #include "terminal/terminal_quirks.h"
+#include "terminal/terminal_render.h"
 #include "terminal/terminal_signals.h"
-#include "terminal/terminfo.h"
 #include "terminal/too_small_notice.h"
 
 namespace pairohm {
@@ -58,29 +58,28 @@ bool ShellRowsBlank(const CellScreen& screen) {
   return true;
 }
 
-TerminalOutput::TerminalOutput(int in, int out)
+SharedTerminal::SharedTerminal(int in, int out, bool backColourErase)
     : in_(in),
       out_(out),
+      backColourErase_(backColourErase),
       rxvt_(IsRxvt(std::getenv("TERM"))),
       usersCursorColour_(UsersCursorColour(std::getenv("COLORFGBG"))) {}
 
 // --- Set-up and teardown ----------------------------------------------------
 
-TerminalOutput::Size TerminalOutput::Open() {
+SharedTerminal::Size SharedTerminal::Open() {
   std::lock_guard lock(mutex_);
-  frame_.reserve(std::size_t{64} * 1024);  // a full repaint of 80x25 glyphs fits many times over
   if (tcgetattr(in_, &saved_) < 0) ThrowSystemError("tcgetattr");
-  renderer_.SetBackColourErase(DoesBackColourErase(std::getenv("TERM")));
   return Measure();
 }
 
-bool TerminalOutput::TakeOver() {
+bool SharedTerminal::TakeOver() {
   std::lock_guard lock(mutex_);
   if (!EnterModes()) ThrowSystemError("tcsetattr");
   return ShowsUtf8(in_, out_, typedAhead_);
 }
 
-void TerminalOutput::GiveBack() {
+void SharedTerminal::GiveBack() {
   std::lock_guard lock(mutex_);
   if (modesEntered_) LeaveModes();
 }
@@ -88,13 +87,13 @@ void TerminalOutput::GiveBack() {
 // False when the terminal refused. Taking the terminal is left to job
 // control: started or continued in the background, the program stops here
 // (SIGTTOU) until fg.
-bool TerminalOutput::EnterModes() {
+bool SharedTerminal::EnterModes() {
   const termios raw = RawModeOf(saved_);
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are kept.
   if (tcsetattr(in_, TCSADRAIN, &raw) < 0) return false;
   modesEntered_ = true;
+  ++takeOvers_;
   WriteAll(out_, rxvt_ ? std::string(kEnterModes).append(kLightGreyCursor) : std::string(kEnterModes));
-  renderer_.Invalidate();
   noticeShown_ = false;
   repaintAsked_ = true;
   return true;
@@ -104,13 +103,15 @@ bool TerminalOutput::EnterModes() {
 // fits, even where the too-small notice stood. In the background a shell has
 // the terminal already and may have written on it: only the modes go back,
 // the cursor stays where the shell put it.
-void TerminalOutput::LeaveModes() {
+void SharedTerminal::LeaveModes() {
   const TtouBlocked ttou;
   const bool foreground = InForeground(in_);
   std::string bye;
   if (noticeShown_ && foreground) {
-    renderer_.Invalidate();
-    renderer_.Render(presented_, false, bye);
+    TerminalRenderer last;
+    last.SetBackColourErase(backColourErase_);
+    last.Resize(noticeSize_.first, noticeSize_.second);
+    last.Render(presented_, false, bye);
   }
   noticeShown_ = false;
   bye += kLeaveModes;
@@ -128,7 +129,7 @@ void TerminalOutput::LeaveModes() {
 // The modes found at the start go back, unless the program is in the
 // background and the modes are no longer its own: then a shell has taken
 // the terminal and set its own modes, which must stay.
-void TerminalOutput::GiveModesBack() {
+void SharedTerminal::GiveModesBack() {
   if (!InForeground(in_)) {
     termios now{};
     if (tcgetattr(in_, &now) < 0 || !SameModes(now, RawModeOf(saved_))) return;
@@ -136,7 +137,7 @@ void TerminalOutput::GiveModesBack() {
   tcsetattr(in_, TCSADRAIN, &saved_);
 }
 
-void TerminalOutput::LastWayBack() noexcept {
+void SharedTerminal::LastWayBack() noexcept {
   if (lastWayBackTaken_.exchange(true)) return;
   bool locked = false;
   for (int i = 0; i < 50 && !(locked = mutex_.try_lock()); ++i) usleep(2000);
@@ -164,66 +165,62 @@ void TerminalOutput::LastWayBack() noexcept {
 
 // --- The program's thread ---------------------------------------------------
 
-void TerminalOutput::Present(const CellScreen& screen, bool cursorVisible) {
+SharedTerminal::Flush SharedTerminal::Keep(const CellScreen& screen) {
   std::lock_guard lock(mutex_);
   presented_ = screen;
   anyPresented_ = true;
-  Draw(cursorVisible);
-}
-
-void TerminalOutput::RepaintIfAsked(bool cursorVisible) {
-  std::lock_guard lock(mutex_);
-  if (repaintAsked_) Draw(cursorVisible);
-}
-
-// Too small a terminal shows the notice in place of the screen; the screen
-// is kept, and drawn whole once the terminal is large enough again.
-void TerminalOutput::Draw(bool cursorVisible) {
-  if (givenBack_) return;
+  if (givenBack_) return {};
+  Flush flush{true, std::nullopt, takeOvers_};
   if (repaintAsked_) {
     repaintAsked_ = false;
-    const auto [rows, columns] = size_;
-    renderer_.Resize(rows, columns);
-    renderer_.Invalidate();
-    noticeShown_ = false;
-    if (TooSmall({rows, columns})) {
-      WriteAll(out_, TooSmallNotice(rows, columns));
-      noticeShown_ = true;
+    flush.repaint = size_;
+    noticeShown_ = TooSmall(size_);
+    if (noticeShown_) {
+      WriteAll(out_, TooSmallNotice(size_.first, size_.second));
+      noticeSize_ = size_;
     }
   }
-  if (noticeShown_) return;
-  frame_.clear();
-  renderer_.Render(presented_, cursorVisible, frame_);
-  WriteAll(out_, frame_);
+  flush.draw = !noticeShown_;
+  return flush;
+}
+
+void SharedTerminal::Write(const Flush& flush, std::string_view frame) {
+  std::lock_guard lock(mutex_);
+  if (!givenBack_ && flush.takeOvers == takeOvers_) WriteAll(out_, frame);
+}
+
+bool SharedTerminal::RepaintAsked() {
+  std::lock_guard lock(mutex_);
+  return repaintAsked_;
 }
 
 // --- The tone player's thread -----------------------------------------------
 
-void TerminalOutput::Bell() {
+void SharedTerminal::Bell() {
   std::lock_guard lock(mutex_);
   if (!givenBack_) WriteAll(out_, "\a");
 }
 
 // --- The key reader's thread ------------------------------------------------
 
-bool TerminalOutput::GivenBack() {
+bool SharedTerminal::GivenBack() {
   std::lock_guard lock(mutex_);
   return givenBack_;
 }
 
-std::string TerminalOutput::TakeTypedAhead() {
+std::string SharedTerminal::TakeTypedAhead() {
   std::lock_guard lock(mutex_);
   std::string bytes;
   bytes.swap(typedAhead_);
   return bytes;
 }
 
-TerminalOutput::Size TerminalOutput::Measure() {
+SharedTerminal::Size SharedTerminal::Measure() {
   size_ = TerminalSize(out_);
   return size_;
 }
 
-TerminalOutput::Size TerminalOutput::Resized() {
+SharedTerminal::Size SharedTerminal::Resized() {
   std::lock_guard lock(mutex_);
   repaintAsked_ = true;
   return Measure();
@@ -232,7 +229,7 @@ TerminalOutput::Size TerminalOutput::Resized() {
 // The lock is held while the modes change and the process stops, so that no
 // flush of the program reaches the shell's screen. The stop is the terminal
 // stop itself, SIGTSTP with its default action, sent once.
-void TerminalOutput::SuspendAndStop() {
+void SharedTerminal::SuspendAndStop() {
   std::lock_guard lock(mutex_);
   if (ContinuedSinceLastStop()) return;
   if (modesEntered_) LeaveModes();
@@ -249,7 +246,7 @@ void TerminalOutput::SuspendAndStop() {
 // A stop that did not come through Ctrl+Z left the modes alone, but the
 // shell may have reset them and drawn on the screen, so the modes are set
 // again and everything is repainted.
-std::optional<TerminalOutput::Size> TerminalOutput::Continued() {
+std::optional<SharedTerminal::Size> SharedTerminal::Continued() {
   std::lock_guard lock(mutex_);
   std::optional<Size> measured;
   if (!givenBack_ && ContinuesReceived() != continuesSeen_ && InForeground(in_)) {
@@ -265,7 +262,7 @@ std::optional<TerminalOutput::Size> TerminalOutput::Continued() {
 // meanwhile: those are the ones to give back at the end, unless they are the
 // program's own, which a shell that keeps the modes of its stopped jobs puts
 // back.
-std::optional<TerminalOutput::Size> TerminalOutput::Resume() {
+std::optional<SharedTerminal::Size> SharedTerminal::Resume() {
   std::lock_guard lock(mutex_);
   if (!givenBack_ || !InForeground(in_)) return std::nullopt;
   continuesSeen_ = ContinuesReceived();
@@ -278,7 +275,7 @@ std::optional<TerminalOutput::Size> TerminalOutput::Resume() {
   return measured;
 }
 
-void TerminalOutput::EndBySignal(int signo) {
+void SharedTerminal::EndBySignal(int signo) {
   mutex_.lock();
   if (modesEntered_) LeaveModes();
   signal(signo, SIG_DFL);

@@ -1,5 +1,5 @@
 // The terminal's output: the rule that decides what the end erases.
-#include "terminal/terminal_output.h"
+#include "terminal/shared_terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
-// The terminal as its threads share it: the modes, the frames written and
-// what they leave it showing, the size last measured, the keys typed while
-// the start asked the terminal a question. One writer at a time reaches the
-// terminal (the program's flushes, the tone player's bell, the key reader
-// when it suspends, resumes or ends the process): every method takes the
-// one lock, except LastWayBack, which cannot wait for it. Which thread calls
-// which is said at each group.
+// What the terminal room's threads share, behind one lock: the terminal's
+// modes and whether it is the program's or the shell's, the one writer at a
+// time that reaches it (the program's frames, the tone player's bell, the key
+// reader when it suspends, resumes or ends the process), the last screen the
+// end leaves on it, the size last measured, and the keys typed while the
+// start asked the terminal a question. Every method takes the lock, except
+// LastWayBack, which cannot wait for it; which thread calls which is said at
+// each group.
 #pragma once
 
 #include <termios.h>
@@ -13,10 +14,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/cell_screen.h"
-#include "terminal/terminal_render.h"
 
 namespace pairohm {
 
@@ -25,14 +26,16 @@ namespace pairohm {
 // own row only when it stands in column 1 (else the shell starts below it).
 bool ShellRowsBlank(const CellScreen& screen);
 
-class TerminalOutput {
+class SharedTerminal {
  public:
   using Size = std::pair<int, int>;  // rows, columns; 0 and 0 when unknown
 
-  // `in` is the keyboard, `out` the screen; nothing is touched yet.
-  TerminalOutput(int in, int out);
-  TerminalOutput(const TerminalOutput&) = delete;
-  TerminalOutput& operator=(const TerminalOutput&) = delete;
+  // `in` is the keyboard, `out` the screen; `backColourErase` whether the
+  // terminal fills erased cells with the current background. Nothing is
+  // touched yet.
+  SharedTerminal(int in, int out, bool backColourErase);
+  SharedTerminal(const SharedTerminal&) = delete;
+  SharedTerminal& operator=(const SharedTerminal&) = delete;
 
   // --- Set-up and teardown, by the thread that owns the Terminal.
   // Before the key reader starts: the modes found are saved (std::system_error
@@ -50,10 +53,20 @@ class TerminalOutput {
   void LastWayBack() noexcept;
 
   // --- The program's thread.
-  // Shows the screen; too small a terminal shows the notice in its place.
-  void Present(const CellScreen& screen, bool cursorVisible);
-  // Draws the last screen again if a resize or a resume asked for it.
-  void RepaintIfAsked(bool cursorVisible);
+  // What a flush may draw.
+  struct Flush {
+    bool draw = false;            // the terminal shows the screen (not given back, no notice)
+    std::optional<Size> repaint;  // everything is to be drawn again, for this size
+    unsigned takeOvers = 0;       // a frame made before the terminal was taken again is not written
+  };
+  // Keeps `screen` as the last screen and says what the flush may draw. A
+  // repaint for a terminal too small for the screen writes the notice here.
+  Flush Keep(const CellScreen& screen);
+  // Writes the frame made for `flush`, unless the terminal has been given
+  // back or taken again since.
+  void Write(const Flush& flush, std::string_view frame);
+  // Whether a resize or a resume asks for everything to be drawn again.
+  bool RepaintAsked();
 
   // --- The tone player's thread.
   void Bell();
@@ -84,11 +97,11 @@ class TerminalOutput {
   bool EnterModes();
   void LeaveModes();
   void GiveModesBack();
-  void Draw(bool cursorVisible);
 
   // Set at construction; only read after.
   const int in_;
   const int out_;
+  const bool backColourErase_;
   const bool rxvt_;                      // the cursor's colour is set while the program runs
   const std::string usersCursorColour_;  // made before it is needed: the last way back allocates nothing
 
@@ -96,16 +109,16 @@ class TerminalOutput {
   // Under the lock.
   termios saved_{};  // the modes found at the start, put back exactly
   bool modesEntered_ = false;
+  unsigned takeOvers_ = 0;  // the modes entered so far: at the start, after each stop
   // Suspended: the terminal is the shell's until the program is continued
   // in the foreground; nothing is written meanwhile.
   bool givenBack_ = false;
-  TerminalRenderer renderer_;
-  std::string frame_;
   // The screen of the last flush, with its cursor; none before the first.
   CellScreen presented_;
   bool anyPresented_ = false;
-  bool noticeShown_ = false;  // the terminal shows the too-small notice, not the screen
   bool repaintAsked_ = true;  // by a resize or a resume: everything is drawn again
+  bool noticeShown_ = false;  // the terminal shows the too-small notice, not the screen
+  Size noticeSize_{};         // the size it was shown for
   // The terminal's size, measured once when it may have changed (the start,
   // a resize, a resume) by the thread that learnt of it, for the next flush.
   Size size_{};
