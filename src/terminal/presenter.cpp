@@ -16,30 +16,30 @@ Presenter::Presenter(SharedTerminal& shared, int pipeWrite, bool backColourErase
   renderer_.SetBackColourErase(backColourErase);
 }
 
-// A frame is made outside the lock and written under it: one made before a
-// suspend or a resume is dropped there, and the resume's repaint follows.
 void Presenter::Present(const CellScreen& screen, bool cursorVisible) {
-  if (&screen != &last_) last_ = screen;
   cursorVisible_ = cursorVisible;
   if (!readingAsked_) {
     readingAsked_ = true;
     (void)!write(pipeWrite_, &kStartReading, 1);
   }
-  const SharedTerminal::Flush flush = shared_.Keep(screen);
-  if (flush.repaint) {
-    renderer_.Resize(flush.repaint->first, flush.repaint->second);
-    renderer_.Invalidate();
-  }
-  if (!flush.draw) return;
-  frame_.clear();
-  renderer_.Render(screen, cursorVisible, frame_);
-  shared_.Write(flush, frame_);
+  shared_.Present(screen, *this);
 }
 
 void Presenter::WaitForInput() {
   BlockUntilNoted();
   TakePlantedFault();
-  if (shared_.RepaintAsked()) Present(last_, cursorVisible_);
+  shared_.RepaintIfAsked(*this);
+}
+
+void Presenter::Repaint(SharedTerminal::Size size) {
+  renderer_.Resize(size.first, size.second);
+  renderer_.Invalidate();
+}
+
+std::string_view Presenter::Frame(const CellScreen& screen) {
+  frame_.clear();
+  renderer_.Render(screen, cursorVisible_, frame_);
+  return frame_;
 }
 
 }  // namespace pairohm

@@ -1,9 +1,11 @@
 // The program's thread: the console's flushes and waits. It owns the
-// renderer, which only this thread uses, and the frame it fills; what it
-// writes and what the end needs of the screen go through SharedTerminal.
+// renderer, which only this thread uses, and the frame it fills; the frame
+// is made and written while SharedTerminal holds its lock, so that no frame
+// reaches a terminal given back to the shell.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/cell_screen.h"
 #include "terminal/shared_terminal.h"
@@ -11,7 +13,7 @@
 
 namespace pairohm {
 
-class Presenter {
+class Presenter final : private SharedTerminal::FrameMaker {
  public:
   // `pipeWrite`: the key reader's self-pipe, told at the first flush that
   // keys may be read; `backColourErase` as for the renderer.
@@ -25,12 +27,14 @@ class Presenter {
   void WaitForInput();
 
  private:
+  void Repaint(SharedTerminal::Size size) override;
+  std::string_view Frame(const CellScreen& screen) override;
+
   SharedTerminal& shared_;
   const int pipeWrite_;
   TerminalRenderer renderer_;
   std::string frame_;
-  CellScreen last_;             // the last flush's screen, for a repaint while waiting
-  bool cursorVisible_ = false;  // and its cursor
+  bool cursorVisible_ = false;  // the last flush's
   bool readingAsked_ = false;   // the first flush has let the reader read keys
 };
 

@@ -92,7 +92,6 @@ bool SharedTerminal::EnterModes() {
   // TCSADRAIN, not TCSAFLUSH: keys typed before the start are kept.
   if (tcsetattr(in_, TCSADRAIN, &raw) < 0) return false;
   modesEntered_ = true;
-  ++takeOvers_;
   WriteAll(out_, rxvt_ ? std::string(kEnterModes).append(kLightGreyCursor) : std::string(kEnterModes));
   noticeShown_ = false;
   repaintAsked_ = true;
@@ -165,33 +164,32 @@ void SharedTerminal::LastWayBack() noexcept {
 
 // --- The program's thread ---------------------------------------------------
 
-SharedTerminal::Flush SharedTerminal::Keep(const CellScreen& screen) {
+void SharedTerminal::Present(const CellScreen& screen, FrameMaker& maker) {
   std::lock_guard lock(mutex_);
   presented_ = screen;
   anyPresented_ = true;
-  if (givenBack_) return {};
-  Flush flush{true, std::nullopt, takeOvers_};
+  Draw(maker);
+}
+
+void SharedTerminal::RepaintIfAsked(FrameMaker& maker) {
+  std::lock_guard lock(mutex_);
+  if (repaintAsked_) Draw(maker);
+}
+
+// Too small a terminal shows the notice in place of the screen; the screen
+// is kept, and drawn whole once the terminal is large enough again.
+void SharedTerminal::Draw(FrameMaker& maker) {
+  if (givenBack_) return;
   if (repaintAsked_) {
     repaintAsked_ = false;
-    flush.repaint = size_;
+    maker.Repaint(size_);
     noticeShown_ = TooSmall(size_);
     if (noticeShown_) {
       WriteAll(out_, TooSmallNotice(size_.first, size_.second));
       noticeSize_ = size_;
     }
   }
-  flush.draw = !noticeShown_;
-  return flush;
-}
-
-void SharedTerminal::Write(const Flush& flush, std::string_view frame) {
-  std::lock_guard lock(mutex_);
-  if (!givenBack_ && flush.takeOvers == takeOvers_) WriteAll(out_, frame);
-}
-
-bool SharedTerminal::RepaintAsked() {
-  std::lock_guard lock(mutex_);
-  return repaintAsked_;
+  if (!noticeShown_) WriteAll(out_, maker.Frame(presented_));
 }
 
 // --- The tone player's thread -----------------------------------------------

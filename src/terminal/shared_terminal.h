@@ -53,20 +53,24 @@ class SharedTerminal {
   void LastWayBack() noexcept;
 
   // --- The program's thread.
-  // What a flush may draw.
-  struct Flush {
-    bool draw = false;            // the terminal shows the screen (not given back, no notice)
-    std::optional<Size> repaint;  // everything is to be drawn again, for this size
-    unsigned takeOvers = 0;       // a frame made before the terminal was taken again is not written
+  // Makes a flush's frame, with the lock held: the program's renderer,
+  // which no other thread touches.
+  class FrameMaker {
+   public:
+    // Everything is to be drawn again, on a terminal of this size.
+    virtual void Repaint(Size size) = 0;
+    // The bytes that show `screen`.
+    virtual std::string_view Frame(const CellScreen& screen) = 0;
+
+   protected:
+    ~FrameMaker() = default;
   };
-  // Keeps `screen` as the last screen and says what the flush may draw. A
-  // repaint for a terminal too small for the screen writes the notice here.
-  Flush Keep(const CellScreen& screen);
-  // Writes the frame made for `flush`, unless the terminal has been given
-  // back or taken again since.
-  void Write(const Flush& flush, std::string_view frame);
-  // Whether a resize or a resume asks for everything to be drawn again.
-  bool RepaintAsked();
+  // Keeps `screen` as the last screen, and writes the frame `maker` makes
+  // for it, unless the terminal is the shell's; too small a terminal gets
+  // the notice in the screen's place.
+  void Present(const CellScreen& screen, FrameMaker& maker);
+  // The last screen drawn again if a resize or a resume asked for it.
+  void RepaintIfAsked(FrameMaker& maker);
 
   // --- The tone player's thread.
   void Bell();
@@ -97,6 +101,7 @@ class SharedTerminal {
   bool EnterModes();
   void LeaveModes();
   void GiveModesBack();
+  void Draw(FrameMaker& maker);
 
   // Set at construction; only read after.
   const int in_;
@@ -109,7 +114,6 @@ class SharedTerminal {
   // Under the lock.
   termios saved_{};  // the modes found at the start, put back exactly
   bool modesEntered_ = false;
-  unsigned takeOvers_ = 0;  // the modes entered so far: at the start, after each stop
   // Suspended: the terminal is the shell's until the program is continued
   // in the foreground; nothing is written meanwhile.
   bool givenBack_ = false;
