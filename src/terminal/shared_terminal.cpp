@@ -3,6 +3,7 @@
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): sigaction and raise with SIG_DFL, POSIX
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -226,10 +227,14 @@ SharedTerminal::Size SharedTerminal::Resized() {
 
 // The lock is held while the modes change and the process stops, so that no
 // flush of the program reaches the shell's screen. The stop is the terminal
-// stop itself, SIGTSTP with its default action, sent once.
+// stop itself, SIGTSTP with its default action, sent once. The SIGCONT that
+// ends it is the resume's to answer, even where its handler runs only after
+// the resume, on another thread: it is counted as seen here, so that it does
+// not take the terminal a second time.
 void SharedTerminal::SuspendAndStop() {
   std::lock_guard lock(mutex_);
   if (ContinuedSinceLastStop()) return;
+  const unsigned continuesAtStop = ContinuesReceived();
   if (modesEntered_) LeaveModes();
   givenBack_ = true;
   struct sigaction stop {};
@@ -239,6 +244,7 @@ void SharedTerminal::SuspendAndStop() {
   sigaction(SIGTSTP, &stop, &ours);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
+  continuesSeen_ = continuesAtStop + 1;
 }
 
 // A stop that did not come through Ctrl+Z left the modes alone, but the
@@ -251,7 +257,7 @@ std::optional<SharedTerminal::Size> SharedTerminal::Continued() {
     measured = Measure();  // it may have been resized while stopped
     EnterModes();
   }
-  continuesSeen_ = ContinuesReceived();
+  continuesSeen_ = std::max(continuesSeen_, ContinuesReceived());
   return measured;
 }
 
@@ -263,7 +269,7 @@ std::optional<SharedTerminal::Size> SharedTerminal::Continued() {
 std::optional<SharedTerminal::Size> SharedTerminal::Resume() {
   std::lock_guard lock(mutex_);
   if (!givenBack_ || !InForeground(in_)) return std::nullopt;
-  continuesSeen_ = ContinuesReceived();
+  continuesSeen_ = std::max(continuesSeen_, ContinuesReceived());
   termios now{};
   if (tcgetattr(in_, &now) == 0 && !SameModes(now, RawModeOf(saved_))) saved_ = now;
   givenBack_ = false;
