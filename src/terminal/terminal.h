@@ -1,9 +1,17 @@
-// The operating-system terminal, src/terminal/: termios modes, signals and
-// the key reader thread (terminal), the cells turned into escape sequences
-// (terminal_render) and bytes turned into keys (key_decoder). Open it for
-// what reaches a real terminal or comes from one. It is the only folder of
-// src/ that includes system headers (main.cpp aside); it stands on the
-// console core only, and only main.cpp and the tests include it.
+// The operating-system terminal, src/terminal/: the Terminal (this file)
+// takes the terminal over and gives it back, and acts for each thread
+// through a part of its own: what the threads share, behind one lock
+// (shared_terminal), the key reader's thread with the decoder, the key
+// filter and job control's reading side (key_reader), and the program's
+// flushes with the renderer (presenter). Below them: the cells turned into
+// escape sequences (terminal_render, row_painter, render_sequences), bytes
+// turned into keys (key_decoder), the signals and their self-pipe
+// (terminal_signals), the POSIX terminal's modes, size and job control
+// (posix_terminal), what tells terminals apart (terminal_quirks, terminfo)
+// and the too-small notice. Open it for what reaches a real terminal or
+// comes from one. It is the only folder of src/ that includes POSIX headers
+// (main.cpp aside); it stands on the console core only, and only main.cpp
+// and the tests include it.
 //
 // The console on a real terminal (xterm and its kin, the Linux console, tmux,
 // over SSH): the screen presented as a diff with one write per flush, keys
@@ -11,11 +19,15 @@
 //
 // Constructing a Terminal takes the terminal over; destroying it is the one
 // way back, whatever ended the program. At the end the terminal shows the
-// last screen (nothing is cleared), the colours are reset for the shell, the
-// cursor is visible again and stands at the screen's cursor, moved to the
-// start of the next line unless it already stood in column 1, so that the
-// shell's prompt never overwrites what the program left there; the terminal
-// modes are exactly those found at the start.
+// last screen (nothing of it is cleared), the colours are reset for the
+// shell, the cursor is visible again and stands at the screen's cursor,
+// moved to the start of the next line unless it already stood in column 1,
+// so that the shell's prompt never overwrites what the program left there;
+// the terminal modes are exactly those found at the start. The rows from
+// there down, when the program left nothing on them, are erased in the
+// terminal's own colours: a screen the program cleared before its end is
+// given back as `clear` leaves one, and the shell never writes on the
+// program's black in a terminal of light background.
 //
 // Signals: SIGINT (Ctrl+C, or kill -INT) is the break key. SIGWINCH repaints
 // everything. SIGTSTP (Ctrl+Z) gives the terminal back and stops, however the
@@ -74,9 +86,8 @@ class Terminal : public Platform {
   void StartTone(int frequency) override;
   void StopTone() override;
 
-  struct State;
-
  private:
+  struct State;
   std::unique_ptr<State> state_;
 };
 

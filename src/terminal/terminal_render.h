@@ -18,7 +18,8 @@
 // screen are erased, in the default colours. A blank shows no foreground: a space is taken as drawn
 // whatever the foreground it was written in, as long as its background and
 // blink match. When a glyph is replaced, its two neighbours in the row are
-// drawn again too (see CellsToRepaint).
+// drawn again too (see CellsToRepaint). Each row is planned by the row
+// painter (row_painter.h).
 //
 // The 80x25 screen sits at the top left of the terminal. A smaller terminal
 // shows the part that fits (the terminal runs with auto-wrap off, so nothing
@@ -32,11 +33,11 @@
 #include <string_view>
 
 #include "console/cell_screen.h"
+#include "terminal/render_sequences.h"
 
 namespace pairohm {
 
-// The UTF-8 form of the glyph of a code page 437 byte; code 0 is a blank.
-std::string_view GlyphUtf8(std::uint8_t code);
+// GlyphUtf8, the glyph of a code page 437 byte: render_sequences.h.
 
 // The SGR sequence that selects an attribute byte: everything reset, then the
 // foreground, the background (always explicit, black included) and blink.
@@ -70,16 +71,8 @@ class TerminalRenderer {
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
 
-  // What the terminal shows, as far as the renderer knows it.
-  struct Shown {
-    std::array<std::array<Cell, CellScreen::kColumns>, CellScreen::kRows> cells{};
-    bool known = false;  // cells is what the terminal shows
-    int row = 0;         // the terminal's cursor; 0 when unknown
-    int column = 0;      // 0 when unknown (after a glyph in the last column)
-    int attribute = -1;  // the terminal's SGR attribute; -1 when unknown
-  };
-
  private:
+  using Shown = render::ShownScreen;
   enum class CursorShape : std::uint8_t { kUnknown, kHidden, kShown };
 
   int VisibleRows() const;

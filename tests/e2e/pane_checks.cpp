@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+
+#include "scratch.h"
 
 namespace pairohm::e2e {
 
@@ -38,6 +41,27 @@ void ExpectGivenBack(TmuxPane& pane, int status, const std::optional<std::string
   if (error) {
     EXPECT_EQ(pane.Stderr(), *error);
   }
+}
+
+void ExpectTerminalsColoursFrom(TmuxPane& pane, int first, std::chrono::milliseconds timeout) {
+  std::string coloured;  // the first cell not in the terminal's colours
+  WaitUntil(
+      [&] {
+        const auto colours = pane.CaptureColours();
+        coloured = colours.size() < 25 ? "a capture of " + std::to_string(colours.size()) + " rows" : "";
+        for (int r = first; r <= static_cast<int>(colours.size()) && coloured.empty(); ++r) {
+          const auto& row = colours[r - 1];
+          for (std::size_t c = 0; c < row.size() && coloured.empty(); ++c) {
+            if (row[c] == CellColours{}) continue;
+            std::ostringstream cell;
+            cell << "cell (" << r << ", " << c + 1 << ") in SGR " << row[c].foreground << ';' << row[c].background;
+            coloured = cell.str();
+          }
+        }
+        return coloured.empty();
+      },
+      timeout);
+  EXPECT_EQ(coloured, "") << "rows " << first << " to 25 not in the terminal's own colours";
 }
 
 }  // namespace pairohm::e2e

@@ -35,4 +35,10 @@ void ReachAboutPrompt(TmuxPane& pane, const std::string& key = "Space");
 void ExpectGivenBack(TmuxPane& pane, int status = 0, const std::optional<std::string>& error = "",
                      std::chrono::milliseconds timeout = 10s);
 
+// Every cell of the pane from row `first` (from 1) to the bottom comes to be
+// in the terminal's own colours, as after `clear` (the pane's default
+// colours, in which a light-background terminal shows the shell); otherwise
+// a failure naming the first cell that is not.
+void ExpectTerminalsColoursFrom(TmuxPane& pane, int first, std::chrono::milliseconds timeout = 5s);
+
 }  // namespace pairohm::e2e

@@ -243,6 +243,9 @@ TEST_F(ProgramE2e, HostileBurstsChangeOnlyWhatKeysDo) {
   ExpectScreen(Pane(), kBlankScreen);
 }
 
+// The screen is cleared as `clear` leaves it: every cell in the terminal's
+// own colours, not the program's black, which a light-background terminal
+// would keep under the shell's prompt.
 TEST_F(ProgramE2e, EndKeysAtTheAboutPromptClearTheScreen) {
   for (const char* key : {"Escape", "F10", "S-F10", "C-F10", "M-F10"}) {
     SCOPED_TRACE(key);
@@ -252,11 +255,13 @@ TEST_F(ProgramE2e, EndKeysAtTheAboutPromptClearTheScreen) {
     Pane().SendKeys({key});
     ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
     ExpectScreen(Pane(), kBlankScreen);
+    ExpectTerminalsColoursFrom(Pane(), 1);
   }
 }
 
 // The break request waits for the next key without using the processor, and
-// then ends the program without clearing the screen.
+// then ends the program without clearing the screen; the row below the
+// prompt bar, where the shell goes on, is in the terminal's own colours.
 TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
   for (const bool byKill : {false, true}) {
     SCOPED_TRACE(byKill ? "kill -INT" : "Ctrl+C");
@@ -274,6 +279,7 @@ TEST_F(ProgramE2e, BreakKeyEndsAtTheNextKeyWithoutClearing) {
     Pane().SendKeys({"x"});
     ASSERT_NO_FATAL_FAILURE(ExpectGivenBack(Pane()));
     ExpectScreen(Pane(), kAboutScreen);
+    ExpectTerminalsColoursFrom(Pane(), 25);
   }
 }
 
@@ -324,6 +330,7 @@ TEST_F(ProgramE2e, TerminationSignalsGiveTheTerminalBack) {
     const std::string notice = std::string(strsignal(signo)) + "\n";
     EXPECT_TRUE(Pane().Stderr().empty() || Pane().Stderr() == notice) << Pane().Stderr();
     ExpectScreen(Pane(), kAboutScreen);
+    ExpectTerminalsColoursFrom(Pane(), 25);
   }
 }
 

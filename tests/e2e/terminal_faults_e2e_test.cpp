@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -63,9 +64,10 @@ class JobControl : public ::testing::TestWithParam<bool> {
 };
 
 // Round after round the terminal is the shell's while the program is stopped
-// (modes, cursor, auto-wrap) and the program's again after fg: the whole
-// screen repainted into a pane that has forgotten it, and keys answered as
-// keys (ESC erases the line instead of showing ^[).
+// (modes, cursor, auto-wrap, and the rows it writes on in its own colours)
+// and the program's again after fg: the whole screen repainted into a pane
+// that has forgotten it, and keys answered as keys (ESC erases the line
+// instead of showing ^[). The end clears the screen in the terminal's colours.
 TEST_P(JobControl, SuspendAndResumeTenRoundsInARow) {
   ASSERT_NO_FATAL_FAILURE(Start());
   TmuxPane& pane = *pane_;
@@ -76,6 +78,15 @@ TEST_P(JobControl, SuspendAndResumeTenRoundsInARow) {
     ASSERT_TRUE(pane.WaitForScreen(ShowsRowWith("Stopped"))) << DescribeDifference({}, pane.LastCapture());
     EXPECT_TRUE(WaitUntil([&] { return pane.Format("#{cursor_flag}#{wrap_flag}") == "11"; }))
         << "cursor shown and auto-wrap on while stopped";
+    // Through a script the shell may take the terminal back before the
+    // program has given it up (it waits for the script alone): the program
+    // then leaves the screen to the shell as it finds it.
+    if (!ThroughScript()) {
+      const Rows& stopped = pane.LastCapture();
+      const auto stoppedRow = std::find_if(stopped.begin(), stopped.end(),
+                                           [](const std::string& row) { return row.find("Stopped") != row.npos; });
+      ExpectTerminalsColoursFrom(pane, static_cast<int>(stoppedRow - stopped.begin()) + 1);
+    }
     EXPECT_TRUE(WaitUntil([&] { return pane.SttyNow() == before; })) << "the shell's modes while stopped";
 
     pane.Tmux({"send-keys", "-R", "-t", "0"});  // the pane forgets its screen
@@ -93,6 +104,7 @@ TEST_P(JobControl, SuspendAndResumeTenRoundsInARow) {
 
   pane.SendKeys({"F10", "Enter"});  // F10 while typing ends after Enter
   ASSERT_TRUE(pane.WaitForScreen(ShowsRowWith("ready>"))) << DescribeDifference({}, pane.LastCapture());
+  ExpectTerminalsColoursFrom(pane, 1);
   pane.SendKeys({"stty -g > after", "Enter"});
   ASSERT_TRUE(WaitUntil([&] { return !scratch_.Read("after").empty(); }));
   EXPECT_EQ(scratch_.Read("after"), before);
@@ -355,10 +367,7 @@ TEST(LastWayBack, UncaughtThrowAndTerminateGiveTheTerminalBack) {
     Rows expected = AboutScreen();
     expected[24] = "#";
     EXPECT_TRUE(pane.WaitForScreen(expected)) << DescribeDifference(expected, pane.LastCapture());
-    const auto colours = pane.CaptureColours();
-    ASSERT_EQ(colours.size(), 25u);
-    ASSERT_FALSE(colours[24].empty());
-    EXPECT_EQ(colours[24][0], CellColours{}) << "the terminal's own colours after the end";
+    ExpectTerminalsColoursFrom(pane, 25);  // the mark and the row it stands in
   }
 }
 

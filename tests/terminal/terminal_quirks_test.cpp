@@ -1,5 +1,5 @@
-// The terminal's stateless helpers that decide what is written to it.
-#include "terminal/terminal_io.h"
+// What tells terminals apart: rxvt and the cursor colour given back to it.
+#include "terminal/terminal_quirks.h"
 
 #include <gtest/gtest.h>
 
