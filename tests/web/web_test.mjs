@@ -11,7 +11,8 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import {openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+import {browserName, openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+import {deviceCases} from './device_cases.mjs';
 
 const [pageFile, screenSteps, only = ''] = process.argv.slice(2);
 if (!pageFile || !screenSteps) {
@@ -361,14 +362,21 @@ const cases = [
       server.close();
     }
   }],
+  ...deviceCases({pageFile, nativeScreens, expectScreen}),
 ];
 
 const {browser, close} = await openBrowser();
-let failed = 0;
+let failed = 0, skipped = 0;
 const chosen = cases.filter(([name]) => name.includes(only));
 const started = Date.now();
 try {
-  for (const [name, run] of chosen) {
+  for (const [name, run, {chromiumOnly} = {}] of chosen) {
+    // A case that needs what only Chromium has says so and is skipped.
+    if (chromiumOnly && browserName !== 'chromium') {
+      ++skipped;
+      console.log(`skipped ${name}\n        in ${browserName}: it needs ${chromiumOnly}`);
+      continue;
+    }
     let context = null;
     try {
       context = await openPage(browser, pageFile);
@@ -386,5 +394,6 @@ try {
 } finally {
   await close();
 }
-console.log(`web tests: ${chosen.length - failed} passed, ${failed} failed (${Math.round((Date.now() - started) / 1000)} s)`);
+console.log(`web tests: ${chosen.length - failed - skipped} passed, ${failed} failed, ${skipped} skipped in ${browserName} ` +
+            `(${Math.round((Date.now() - started) / 1000)} s)`);
 process.exit(failed ? 1 : 0);

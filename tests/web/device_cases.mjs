@@ -1,0 +1,266 @@
+// The page on every device: typing by touch, the screen fitted to any
+// window, cells that meet without seams at every device pixel ratio,
+// printing, word selection. `deviceCases(helpers)` gives the cases in the
+// form of web_test.mjs's table, with the helpers that file has.
+import assert from 'node:assert/strict';
+import {browserName, openPage, pressStep} from './browser.mjs';
+import {decodePng} from './pixels.mjs';
+
+const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+
+const nextFrames = (tab) => tab.evaluate(() => new Promise((resolve) => {
+  requestAnimationFrame(() => requestAnimationFrame(resolve));
+}));
+
+// The cursor hidden and the blink held in its visible phase, so that a
+// picture shows the cells alone, the same every time.
+async function holdStill(tab) {
+  await nextFrames(tab);
+  await tab.evaluate(() => {
+    if (!document.getElementById('held-still')) {
+      const style = document.createElement('style');
+      style.id = 'held-still';
+      style.textContent = '#cursor { visibility: hidden !important; }';
+      document.head.appendChild(style);
+    }
+    document.getAnimations().forEach((animation) => {
+      animation.currentTime = 0;
+      animation.pause();
+    });
+  });
+}
+
+// Glyphs whose every pixel column is the same across the cell (ACROSS), or
+// every pixel row down it (DOWN): within a run of such cells, any column
+// (row) unlike the others is a seam where two cells meet.
+const ACROSS = new Set([' ', '\u00A0', '─', '═', '█', '▀', '▄', '░', '▒', '▓']);
+const DOWN = new Set([' ', '\u00A0', '│', '║', '█', '▌', '▐', '░', '▒', '▓']);
+const differs = (a, b) => a.some((v, i) => Math.abs(v - b[i]) > 8);
+
+// The seams in the page's screen as the browser paints it at the ratio in
+// force: for every run of two or more like cells of those glyphs (the
+// rules, the frames, the block letters, plain backgrounds), the device
+// pixel lines through it that are unlike the line through its first cell's
+// middle. A pixel at either end of a run is left out (a neighbour may
+// reach it).
+async function seams(tab) {
+  await holdStill(tab);
+  const {rect, cells, innerWidth, innerHeight} = await tab.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {rect: [r.x, r.y, r.width, r.height], cells: window.pairohm.cells(),
+            innerWidth: window.innerWidth, innerHeight: window.innerHeight};
+  });
+  const image = decodePng(Buffer.from(await tab.screenshot({type: 'png'})));
+  const scale = image.width / innerWidth;
+  assert.equal(image.height, Math.round(innerHeight * scale), 'the picture is of the whole window');
+  const [x0, y0] = [rect[0] * scale, rect[1] * scale];
+  const [cw, ch] = [rect[2] * scale / 80, rect[3] * scale / 25];
+  const found = [];
+  const runs = (length, cellAt, glyphs) => {
+    const out = [];
+    for (let line = 0; line < (length === 80 ? 25 : 80); ++line) {
+      for (let from = 0; from < length;) {
+        const [glyph, attribute] = cellAt(line, from);
+        let to = from + 1;
+        while (to < length && cellAt(line, to)[0] === glyph && cellAt(line, to)[1] === attribute) ++to;
+        if (to - from >= 2 && glyphs.has(glyph)) out.push({line, from, to, glyph});
+        from = to;
+      }
+    }
+    return out;
+  };
+  for (const {line, from, to, glyph} of runs(80, (r, c) => cells[r * 80 + c], ACROSS)) {
+    const reference = Math.floor(x0 + (from + 0.5) * cw);
+    const ys = [Math.ceil(y0 + line * ch) + 1, Math.floor(y0 + (line + 1) * ch) - 2];
+    for (let x = Math.ceil(x0 + from * cw) + 1; x <= Math.floor(x0 + to * cw) - 2; ++x) {
+      for (let y = ys[0]; y <= ys[1]; ++y) {
+        if (differs(image.pixel(x, y), image.pixel(reference, y))) {
+          found.push(`row ${line + 1} "${glyph}" from column ${from + 1}: device pixel column ${x} at ${y} is ` +
+                     `${image.pixel(x, y)}, not ${image.pixel(reference, y)}`);
+          break;
+        }
+      }
+    }
+  }
+  for (const {line, from, to, glyph} of runs(25, (c, r) => cells[r * 80 + c], DOWN)) {
+    const reference = Math.floor(y0 + (from + 0.5) * ch);
+    const xs = [Math.ceil(x0 + line * cw) + 1, Math.floor(x0 + (line + 1) * cw) - 2];
+    for (let y = Math.ceil(y0 + from * ch) + 1; y <= Math.floor(y0 + to * ch) - 2; ++y) {
+      for (let x = xs[0]; x <= xs[1]; ++x) {
+        if (differs(image.pixel(x, y), image.pixel(x, reference))) {
+          found.push(`column ${line + 1} "${glyph}" from row ${from + 1}: device pixel row ${y} at ${x} is ` +
+                     `${image.pixel(x, y)}, not ${image.pixel(x, reference)}`);
+          break;
+        }
+      }
+    }
+  }
+  return found;
+}
+
+const RATIOS = [1, 1.1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3];
+
+// The seams at every ratio, the page staying open while the ratio changes
+// (as when the window moves to another screen or is zoomed).
+async function seamsAtEveryRatio(tab, what) {
+  const failures = [];
+  for (const ratio of RATIOS) {
+    await tab.setViewport({width: 1000, height: 560, deviceScaleFactor: ratio});
+    const found = await seams(tab);
+    if (found.length) failures.push(`${what} at ${ratio}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
+  }
+  return failures;
+}
+
+// Where the page's parts are, in CSS px.
+const layoutOf = (tab) => tab.evaluate(() => {
+  const box = (id) => {
+    const element = document.getElementById(id);
+    const r = element.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+            shown: getComputedStyle(element).display !== 'none' && r.height > 0, text: element.textContent.trim(),
+            lineHeight: parseFloat(getComputedStyle(element).lineHeight) || 0};
+  };
+  const last = document.querySelectorAll('#screen .r > span')[1999].getBoundingClientRect();
+  return {screen: box('screen'), hint: box('hint'), touch: box('touch'), bar: box('bar'),
+          lastCell: {right: last.right, bottom: last.bottom},
+          width: document.documentElement.clientWidth, height: window.innerHeight,
+          scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight};
+});
+
+// The CDP session of the tab, for what puppeteer has no call of its own.
+const cdp = (tab) => tab.createCDPSession();
+
+export function deviceCases({pageFile, nativeScreens, expectScreen}) {
+  return [
+    ['touch: a tap keeps the on-screen keyboard\'s field focused; its text, its Enter and Backspace are typed',
+     async (c) => {
+       await c.close();
+       const phone = await openPage(c.tab.browser(), pageFile, PHONE);
+       try {
+         const {tab} = phone;
+         const session = await cdp(tab);
+         const centre = await tab.$eval('#screen', (e) => {
+           const r = e.getBoundingClientRect();
+           return [r.x + r.width / 2, r.y + r.height / 2];
+         });
+         // A real tap: touch events, then the mouse events the browser
+         // sends after a tap; the focus is read once they have all run.
+         const tap = async () => {
+           await tab.touchscreen.tap(...centre);
+           await nextFrames(tab);
+           assert.equal(await tab.evaluate(() => document.activeElement.id), 'input', 'focused after a tap');
+         };
+         const steps = ['', 'Space', 'Space', '1000', 'BSpace', '0 Enter', '5 Enter'];
+         const expected = nativeScreens(steps);
+         const typed = [
+           () => tap(),
+           () => session.send('Input.insertText', {text: ' '}),
+           () => session.send('Input.insertText', {text: ' '}),
+           async () => {
+             await tap();  // a second tap keeps the focus too
+             await session.send('Input.insertText', {text: '1000'});
+           },
+           () => tab.keyboard.press('Backspace'),
+           () => session.send('Input.insertText', {text: '0\n'}),  // a committed new line is Enter
+           async () => {
+             // A composed character, committed, then the keyboard's own Enter.
+             await session.send('Input.imeSetComposition', {text: '5', selectionStart: 1, selectionEnd: 1});
+             await session.send('Input.insertText', {text: '5'});
+             await tab.keyboard.press('Enter');
+           },
+         ];
+         for (let i = 0; i < steps.length; ++i) {
+           await typed[i]();
+           await expectScreen(tab, expected[i], `after step ${i + 1} "${steps[i]}" by touch`);
+         }
+         assert.deepEqual(phone.errors, [], 'script errors');
+       } finally {
+         await phone.close();
+       }
+     }, {chromiumOnly: 'touch emulation and the DevTools protocol\'s Input.insertText and Input.imeSetComposition'}],
+    ['the whole screen fits any window from 320 x 200 up: never scrolled, never cut; a phone gets the full width',
+     async (c) => {
+       const windows = [
+         {width: 320, height: 200}, {width: 640, height: 200}, {width: 1280, height: 800},
+         {width: 1000, height: 560, deviceScaleFactor: 1.5}, {width: 1920, height: 1080},
+         PHONE, {width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true},
+         {width: 320, height: 568, deviceScaleFactor: 2, hasTouch: true, isMobile: true},
+         {width: 768, height: 1024, deviceScaleFactor: 2, hasTouch: true, isMobile: true},
+       ].filter((w) => browserName === 'chromium' || !w.hasTouch);
+       const wrong = [];
+       for (const window of windows) {
+         await c.tab.setViewport(window);
+         await nextFrames(c.tab);
+         const l = await layoutOf(c.tab);
+         const name = `${window.width} x ${window.height}${window.hasTouch ? ' touch' : ''}`;
+         const check = (ok, what) => { if (!ok) wrong.push(`${name}: ${what} (${JSON.stringify(l)})`); };
+         check(l.scrollWidth <= l.width && l.scrollHeight <= l.height, 'the page scrolls');
+         check(l.screen.left >= 0 && l.screen.top >= 0 && l.screen.right <= l.width && l.screen.bottom <= l.height,
+               'the screen is not all in the window');
+         check(l.lastCell.right <= l.screen.right + 0.5 && l.lastCell.bottom <= l.screen.bottom + 0.5,
+               'the 80th column of row 25 is cut');
+         check(l.bar.shown && l.bar.bottom <= l.height, 'the switches under the screen are not in the window');
+         // As large as fits: as wide as the window, or as high as it allows.
+         // (within a cell: cells are whole device pixels of the PC's proportions)
+         const room = l.height - l.screen.top - (l.bar.bottom - l.screen.bottom);
+         check(l.screen.width >= l.width - 16 - l.screen.width / 80 - 1 || l.screen.height >= room - l.screen.height / 25 - 1,
+               'the screen is smaller than fits');
+         check(l.screen.width / l.screen.height > 1.6 && l.screen.width / l.screen.height < 2.0,
+               'the cells are not in the proportions of the PC\'s');
+         if (window.hasTouch) {
+           check(l.hint.shown && l.hint.text === 'Tap the screen to type', 'no hint');
+           check(l.hint.height < 2 * l.hint.lineHeight, 'the hint is more than one line');
+           check(l.hint.top >= l.screen.bottom && l.touch.shown && l.touch.top >= l.hint.bottom,
+                 'not the screen, the hint, the buttons, in that order');
+           if (window.height > window.width) check(l.screen.width >= l.width - 20, 'a phone upright: not the full width');
+         } else {
+           check(!l.hint.shown && !l.touch.shown, 'the touch hint or buttons without a touch screen');
+         }
+       }
+       assert.deepEqual(wrong, []);
+     }],
+    ['no seams in rules, frames, block letters and plain backgrounds at any device pixel ratio from 1 to 3',
+     async (c) => {
+       const failures = await seamsAtEveryRatio(c.tab, 'the title');
+       await c.tab.setViewport({width: 1000, height: 560});
+       const steps = ['', 'Space', 'Space', '1234 Enter 1 Enter 1 Enter 1 Enter'];
+       for (const step of steps) await pressStep(c.tab, step);
+       await expectScreen(c.tab, nativeScreens(steps).at(-1), 'a result page');
+       failures.push(...await seamsAtEveryRatio(c.tab, 'a result page'));
+       assert.deepEqual(failures, []);
+     }],
+    ['a resize adds no listener: one for the ratio in force, and the fit follows a new ratio', async (c) => {
+      const counting = () => {
+        window.ratioListeners = 0;
+        const [add, remove] = [MediaQueryList.prototype.addEventListener, MediaQueryList.prototype.removeEventListener];
+        MediaQueryList.prototype.addEventListener = function (...a) {
+          if (a[0] === 'change') ++window.ratioListeners;
+          return add.apply(this, a);
+        };
+        MediaQueryList.prototype.removeEventListener = function (...a) {
+          if (a[0] === 'change') --window.ratioListeners;
+          return remove.apply(this, a);
+        };
+      };
+      await c.close();
+      const counted = await openPage(c.tab.browser(), pageFile, undefined, counting);
+      try {
+        const {tab} = counted;
+        for (let i = 0; i < 30; ++i) {
+          await tab.setViewport({width: 1000 + i % 2 * 7, height: 560});
+          await nextFrames(tab);
+        }
+        assert.equal(await tab.evaluate(() => window.ratioListeners), 1, 'listeners after 30 resizes');
+        const width = () => tab.$eval('#screen', (e) => e.getBoundingClientRect().width * devicePixelRatio);
+        const before = await width();
+        await tab.setViewport({width: 1000, height: 560, deviceScaleFactor: 2});
+        await nextFrames(tab);
+        assert.ok(Math.abs(await width() - 2 * before) <= 80 * 2, `${before} device px wide at 1, ${await width()} at 2`);
+        assert.equal(await tab.evaluate(() => window.ratioListeners), 1, 'listeners after a new ratio');
+      } finally {
+        await counted.close();
+      }
+    }],
+  ];
+}
