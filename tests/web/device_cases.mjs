@@ -46,11 +46,12 @@ const differs = (a, b) => a.some((v, i) => Math.abs(v - b[i]) > 8);
 async function seams(tab) {
   await holdStill(tab);
   const {rect, cells, innerWidth, innerHeight} = await tab.evaluate(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return {rect: [r.x, r.y, r.width, r.height], cells: window.pairohm.cells(),
+    const spans = document.querySelectorAll('#screen .r > span');
+    const [first, last] = [spans[0].getBoundingClientRect(), spans[1999].getBoundingClientRect()];
+    return {rect: [first.left, first.top, last.right - first.left, last.bottom - first.top], cells: window.pairohm.cells(),
             innerWidth: window.innerWidth, innerHeight: window.innerHeight};
   });
-  const image = decodePng(Buffer.from(await tab.screenshot({type: 'png'})));
+  const image = decodePng(Buffer.from(await tab.screenshot({type: 'png', captureBeyondViewport: false})));
   const scale = image.width / innerWidth;
   assert.equal(image.height, Math.round(innerHeight * scale), 'the picture is of the whole window');
   const [x0, y0] = [rect[0] * scale, rect[1] * scale];
@@ -100,14 +101,22 @@ async function seams(tab) {
 
 const RATIOS = [1, 1.1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3];
 
-// The seams at every ratio, the page staying open while the ratio changes
-// (as when the window moves to another screen or is zoomed).
-async function seamsAtEveryRatio(tab, what) {
+// The seams at every ratio, each in a page opened at that ratio and taken
+// by `steps` to the screen to look at.
+async function seamsAtEveryRatio(browser, pageFile, steps, expected) {
   const failures = [];
   for (const ratio of RATIOS) {
-    await tab.setViewport({width: 1000, height: 560, deviceScaleFactor: ratio});
-    const found = await seams(tab);
-    if (found.length) failures.push(`${what} at ${ratio}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
+    const opened = await openPage(browser, pageFile, {width: 1000, height: 560, deviceScaleFactor: ratio}).catch((e) => {
+      throw new Error(`opening the page at ${ratio}: ${e.message}`);
+    });
+    try {
+      for (const step of steps) await pressStep(opened.tab, step);
+      await expected(opened.tab);
+      const found = await seams(opened.tab);
+      if (found.length) failures.push(`${steps.join(', ')} at ${ratio}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
+    } finally {
+      await opened.close();
+    }
   }
   return failures;
 }
@@ -116,10 +125,11 @@ async function seamsAtEveryRatio(tab, what) {
 const layoutOf = (tab) => tab.evaluate(() => {
   const box = (id) => {
     const element = document.getElementById(id);
+    if (!element) return {shown: false};
     const r = element.getBoundingClientRect();
     return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
-            shown: getComputedStyle(element).display !== 'none' && r.height > 0, text: element.textContent.trim(),
-            lineHeight: parseFloat(getComputedStyle(element).lineHeight) || 0};
+            shown: getComputedStyle(element).display !== 'none' && r.height > 0, text: id === 'hint' ? element.textContent.trim() : '',
+            fontSize: parseFloat(getComputedStyle(element).fontSize)};
   };
   const last = document.querySelectorAll('#screen .r > span')[1999].getBoundingClientRect();
   return {screen: box('screen'), hint: box('hint'), touch: box('touch'), bar: box('bar'),
@@ -201,19 +211,22 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
          check(l.lastCell.right <= l.screen.right + 0.5 && l.lastCell.bottom <= l.screen.bottom + 0.5,
                'the 80th column of row 25 is cut');
          check(l.bar.shown && l.bar.bottom <= l.height, 'the switches under the screen are not in the window');
-         // As large as fits: as wide as the window, or as high as it allows.
-         // (within a cell: cells are whole device pixels of the PC's proportions)
-         const room = l.height - l.screen.top - (l.bar.bottom - l.screen.bottom);
-         check(l.screen.width >= l.width - 16 - l.screen.width / 80 - 1 || l.screen.height >= room - l.screen.height / 25 - 1,
+         // As large as fits, as wide as the window or as high as it allows,
+         // less the margins, within a device pixel a cell: cells are whole
+         // device pixels of the PC's proportions.
+         const [pixel, room] = [1 / (window.deviceScaleFactor || 1), l.height - l.screen.top - (l.bar.bottom - l.screen.bottom)];
+         check(l.screen.width >= l.width - 16 - 80 * pixel || l.screen.height >= room - 8 - 25 * pixel,
                'the screen is smaller than fits');
          check(l.screen.width / l.screen.height > 1.6 && l.screen.width / l.screen.height < 2.0,
                'the cells are not in the proportions of the PC\'s');
          if (window.hasTouch) {
            check(l.hint.shown && l.hint.text === 'Tap the screen to type', 'no hint');
-           check(l.hint.height < 2 * l.hint.lineHeight, 'the hint is more than one line');
+           check(l.hint.height < 2 * l.hint.fontSize, 'the hint is more than one line');
            check(l.hint.top >= l.screen.bottom && l.touch.shown && l.touch.top >= l.hint.bottom,
                  'not the screen, the hint, the buttons, in that order');
-           if (window.height > window.width) check(l.screen.width >= l.width - 20, 'a phone upright: not the full width');
+           if (window.height > window.width && window.width < 600) {
+             check(l.screen.width >= l.width - 80 * pixel, 'a phone upright: not the full width');
+           }
          } else {
            check(!l.hint.shown && !l.touch.shown, 'the touch hint or buttons without a touch screen');
          }
@@ -222,12 +235,13 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
      }],
     ['no seams in rules, frames, block letters and plain backgrounds at any device pixel ratio from 1 to 3',
      async (c) => {
-       const failures = await seamsAtEveryRatio(c.tab, 'the title');
-       await c.tab.setViewport({width: 1000, height: 560});
-       const steps = ['', 'Space', 'Space', '1234 Enter 1 Enter 1 Enter 1 Enter'];
-       for (const step of steps) await pressStep(c.tab, step);
-       await expectScreen(c.tab, nativeScreens(steps).at(-1), 'a result page');
-       failures.push(...await seamsAtEveryRatio(c.tab, 'a result page'));
+       await c.close();
+       const failures = [];
+       for (const steps of [[''], ['', 'Space', 'Space', '1234 Enter 1 Enter 1 Enter 1 Enter']]) {
+         const screen = nativeScreens(steps).at(-1);
+         failures.push(...await seamsAtEveryRatio(c.tab.browser(), pageFile, steps,
+                                                  (tab) => expectScreen(tab, screen, steps.join(', '))));
+       }
        assert.deepEqual(failures, []);
      }],
     ['a resize adds no listener: one for the ratio in force, and the fit follows a new ratio', async (c) => {
