@@ -3,6 +3,10 @@
 // printing, word selection. `deviceCases(helpers)` gives the cases in the
 // form of web_test.mjs's table, with the helpers that file has.
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {browserName, openPage, pressStep} from './browser.mjs';
 import {decodePng} from './pixels.mjs';
 
@@ -141,6 +145,21 @@ const layoutOf = (tab) => tab.evaluate(() => {
 // The CDP session of the tab, for what puppeteer has no call of its own.
 const cdp = (tab) => tab.createCDPSession();
 
+// The first page of a PDF as Ghostscript draws it, at 96 pixels an inch.
+function pdfPicture(pdf) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pairohm-print-'));
+  try {
+    fs.writeFileSync(path.join(folder, 'page.pdf'), pdf);
+    execFileSync('gs', ['-q', '-dSAFER', '-dBATCH', '-dNOPAUSE', '-dFirstPage=1', '-dLastPage=1', '-sDEVICE=png16m',
+                        '-r96', `-sOutputFile=${path.join(folder, 'page.png')}`, path.join(folder, 'page.pdf')]);
+    return decodePng(fs.readFileSync(path.join(folder, 'page.png')));
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+const toAResultPage = ['', 'Space', 'Space', '1234 Enter 1 Enter 1 Enter 1 Enter'];
+
 export function deviceCases({pageFile, nativeScreens, expectScreen}) {
   return [
     ['touch: a tap keeps the on-screen keyboard\'s field focused; its text, its Enter and Backspace are typed',
@@ -244,6 +263,56 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
        }
        assert.deepEqual(failures, []);
      }],
+    ['double-click selects a word: the run of non-blank cells', async (c) => {
+      for (const step of toAResultPage) await pressStep(c.tab, step);
+      const {cells} = await expectScreen(c.tab, nativeScreens(toAResultPage).at(-1), 'a result page');
+      const rows = Array.from({length: 25}, (_, r) => cells.slice(r * 80, r * 80 + 80).map((cell) => cell[0]).join(''));
+      for (const [word, at] of [['Required', 0], ['1234.00', 3], ['combination', 4], ['(±', 0], ['1228.92', 2]]) {
+        const row = rows.findIndex((text) => text.includes(word));
+        assert.ok(row >= 0, `"${word}" on the page`);
+        const column = rows[row].indexOf(word) + at;
+        const [x, y] = await c.tab.evaluate((i) => {
+          const r = document.querySelectorAll('#screen .r > span')[i].getBoundingClientRect();
+          return [r.x + r.width / 2, r.y + r.height / 2];
+        }, row * 80 + column);
+        await c.tab.mouse.click(x, y, {count: 2});
+        assert.equal(await c.tab.evaluate(() => String(getSelection())), word, `double-click on row ${row + 1}`);
+      }
+    }],
+    ['printed, the screen looks as it does: its black, its rules, nothing but the screen, on one page', async (c) => {
+      for (const step of toAResultPage) await pressStep(c.tab, step);
+      await expectScreen(c.tab, nativeScreens(toAResultPage).at(-1), 'a result page');
+      await c.tab.emulateMediaType('print');
+      const hidden = await c.tab.evaluate(() => ['bar', 'touch', 'hint'].filter((id) => {
+        const element = document.getElementById(id);
+        return element && getComputedStyle(element).display !== 'none';
+      }));
+      await c.tab.emulateMediaType(null);
+      assert.deepEqual(hidden, [], 'shown in print');
+      // Printed as a user prints, background graphics not asked for.
+      const picture = pdfPicture(Buffer.from(await c.tab.pdf({printBackground: false})));
+      // The screen's black, and within it rows of the rules' grey running
+      // most of its width; the page itself white.
+      let [black, top, bottom, left, right] = [0, picture.height, 0, picture.width, 0];
+      for (let y = 0; y < picture.height; ++y) {
+        for (let x = 0; x < picture.width; ++x) {
+          if (picture.pixel(x, y).every((v) => v < 8)) {
+            ++black;
+            [top, bottom, left, right] = [Math.min(top, y), Math.max(bottom, y), Math.min(left, x), Math.max(right, x)];
+          }
+        }
+      }
+      assert.ok(black > 0.25 * picture.width * picture.height, `${black} black pixels of ${picture.width * picture.height}`);
+      assert.deepEqual(picture.pixel(2, 2), [255, 255, 255], 'the paper');
+      let ruled = 0;
+      for (let y = top; y <= bottom; ++y) {
+        let grey = 0;
+        for (let x = left; x <= right; ++x) if (picture.pixel(x, y).every((v) => Math.abs(v - 170) < 24)) ++grey;
+        if (grey > 0.8 * (right - left)) ++ruled;
+      }
+      assert.ok(ruled >= 4, `${ruled} pixel rows of rule across the printed screen`);
+      assert.ok(right - left > 0.7 * picture.width, `the screen ${right - left} of ${picture.width} pixels wide`);
+    }],
     ['a resize adds no listener: one for the ratio in force, and the fit follows a new ratio', async (c) => {
       const counting = () => {
         window.ratioListeners = 0;

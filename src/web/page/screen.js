@@ -166,6 +166,24 @@ const PairohmScreen = (function () {
       }
       cursor.parentNode.insertBefore(line, cursor);
     }
+    byId('screen').addEventListener('dblclick', selectWord);
+  }
+
+  // A double click selects a word as a terminal does: the run of non-blank
+  // cells around the one clicked, punctuation and all.
+  function selectWord(e) {
+    const index = screen.spans.indexOf(e.target);
+    const blank = (i) => /^\s*$/.test(screen.spans[i].textContent);
+    if (index < 0 || blank(index)) return;
+    const rowStart = index - index % COLUMNS;
+    let from = index, to = index;
+    while (from > rowStart && !blank(from - 1)) --from;
+    while (to < rowStart + COLUMNS - 1 && !blank(to + 1)) ++to;
+    const range = document.createRange();
+    range.setStartBefore(screen.spans[from]);
+    range.setEndAfter(screen.spans[to]);
+    window.getSelection().removeAllRanges();
+    window.getSelection().addRange(range);
   }
 
   function cellClass(code, attribute) {
