@@ -27,8 +27,11 @@ export const browserName = process.env.PAIROHM_WEB_BROWSER === 'firefox' ? 'fire
 // Opens the browser; `close()` ends it and removes its profile.
 export async function openBrowser() {
   if (browserName === 'firefox') {
+    // Sound without a user's action, as Chromium is told below.
     const browser = await puppeteer.launch({browser: 'firefox', headless: true, protocolTimeout: 120000,
-                                            executablePath: onPath(['firefox-esr', 'firefox'])});
+                                            executablePath: onPath(['firefox-esr', 'firefox']),
+                                            extraPrefsFirefox: {'media.autoplay.default': 0,
+                                                                'media.autoplay.blocking_policy': 0}});
     return {browser, close: () => browser.close()};
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pairohm-chromium-'));

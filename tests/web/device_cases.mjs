@@ -47,8 +47,10 @@ const differs = (a, b) => a.some((v, i) => Math.abs(v - b[i]) > 8);
 // pixel lines through it that are unlike the line through its first cell's
 // middle. A pixel at either end of a run is left out (a neighbour may
 // reach it).
-async function seams(tab) {
+async function seams(tab, ratio) {
   await holdStill(tab);
+  const inForce = await tab.evaluate(() => window.devicePixelRatio);
+  assert.ok(Math.abs(inForce - ratio) < 1e-6, `the device pixel ratio is ${inForce}, not ${ratio}`);
   const {rect, cells, innerWidth, innerHeight} = await tab.evaluate(() => {
     const spans = document.querySelectorAll('#screen .r > span');
     const [first, last] = [spans[0].getBoundingClientRect(), spans[1999].getBoundingClientRect()];
@@ -58,6 +60,7 @@ async function seams(tab) {
   const image = decodePng(Buffer.from(await tab.screenshot({type: 'png', captureBeyondViewport: false})));
   const scale = image.width / innerWidth;
   assert.equal(image.height, Math.round(innerHeight * scale), 'the picture is of the whole window');
+  assert.ok(Math.abs(scale - ratio) < 1e-3, `the picture at ${scale} pixels a CSS pixel, not ${ratio}`);
   const [x0, y0] = [rect[0] * scale, rect[1] * scale];
   const [cw, ch] = [rect[2] * scale / 80, rect[3] * scale / 25];
   const found = [];
@@ -116,7 +119,7 @@ async function seamsAtEveryRatio(browser, pageFile, steps, expected) {
     try {
       for (const step of steps) await pressStep(opened.tab, step);
       await expected(opened.tab);
-      const found = await seams(opened.tab);
+      const found = await seams(opened.tab, ratio);
       if (found.length) failures.push(`${steps.join(', ')} at ${ratio}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
     } finally {
       await opened.close();
@@ -282,17 +285,10 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
     ['printed, the screen looks as it does: its black, its rules, nothing but the screen, on one page', async (c) => {
       for (const step of toAResultPage) await pressStep(c.tab, step);
       await expectScreen(c.tab, nativeScreens(toAResultPage).at(-1), 'a result page');
-      await c.tab.emulateMediaType('print');
-      const hidden = await c.tab.evaluate(() => ['bar', 'touch', 'hint'].filter((id) => {
-        const element = document.getElementById(id);
-        return element && getComputedStyle(element).display !== 'none';
-      }));
-      await c.tab.emulateMediaType(null);
-      assert.deepEqual(hidden, [], 'shown in print');
       // Printed as a user prints, background graphics not asked for.
       const picture = pdfPicture(Buffer.from(await c.tab.pdf({printBackground: false})));
       // The screen's black, and within it rows of the rules' grey running
-      // most of its width; the page itself white.
+      // most of its width; the paper white all round it (no controls).
       let [black, top, bottom, left, right] = [0, picture.height, 0, picture.width, 0];
       for (let y = 0; y < picture.height; ++y) {
         for (let x = 0; x < picture.width; ++x) {
@@ -312,6 +308,14 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
       }
       assert.ok(ruled >= 4, `${ruled} pixel rows of rule across the printed screen`);
       assert.ok(right - left > 0.7 * picture.width, `the screen ${right - left} of ${picture.width} pixels wide`);
+      const marked = [];
+      for (let y = 0; y < picture.height; ++y) {
+        for (let x = 0; x < picture.width; ++x) {
+          const outside = y < top - 2 || y > bottom + 2 || x < left - 2 || x > right + 2;
+          if (outside && picture.pixel(x, y).some((v) => v < 240)) marked.push(`${x},${y}`);
+        }
+      }
+      assert.deepEqual(marked.slice(0, 5), [], `${marked.length} pixels marked outside the printed screen`);
     }],
     ['a resize adds no listener: one for the ratio in force, and the fit follows a new ratio', async (c) => {
       const counting = () => {

@@ -83,7 +83,10 @@ async function play(context, steps) {
 const paste = (tab, text) => tab.evaluate((t) => {
   const data = new DataTransfer();
   data.setData('text/plain', t);
-  document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  const event = new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true});
+  // Firefox empties a made event's clipboard data; the data is given as it is.
+  Object.defineProperty(event, 'clipboardData', {value: data});
+  document.dispatchEvent(event);
 }, text);
 
 const everyToneIsOneTickAt3000 = (shown) => {
@@ -197,7 +200,7 @@ const cases = [
     const [heapAfter, wasmAfter] = [await heap(), await wasmBytes()];
     assert.equal(wasmAfter, wasmBefore, 'the program\'s memory');
     assert.ok(heapAfter - heapBefore < 4 << 20, `the script heap grew by ${heapAfter - heapBefore} bytes`);
-  }],
+  }, {chromiumOnly: 'the DevTools protocol\'s heap metrics'}],
   ['touch: the buttons under the screen and the on-screen keyboard\'s input are keys', async (c) => {
     const expected = nativeScreens(['', 'Space', 'Space', '5 BSpace 7 Enter', 'F10 Enter']);
     const button = (name) => c.tab.evaluate((n) => document.querySelector(`#touch [data-key=${n}]`).click(), name);
@@ -276,7 +279,7 @@ const cases = [
      } finally {
        await heard.close();
      }
-   }],
+   }, {chromiumOnly: 'a running AudioContext, which headless Firefox without a sound device (as here) never starts'}],
   ['result lines can be selected and copied; Ctrl+C then copies and does not end', async (c) => {
     const steps = [...toTheFirstPrompt, '1234 Enter 1 Enter 1 Enter 1 Enter'];
     const {expected} = await play(c, steps);
@@ -329,7 +332,7 @@ const cases = [
     } finally {
       await counted.close();
     }
-  }],
+  }, {chromiumOnly: 'the DevTools protocol\'s script-time metrics'}],
   ['an internal error shows its message under the screen', async (c) => {
     await play(c, ['', 'Space']);
     await c.tab.evaluate(() => setTimeout(() => abort('planted fault'), 0));

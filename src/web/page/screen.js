@@ -270,7 +270,10 @@ const PairohmScreen = (function () {
     const height = (window.innerHeight - top - heightBelow(element) - margin) * ratio;
     let cellHeight = Math.floor(Math.min(height / ROWS, width / COLUMNS * 16 / 9));
     let cellWidth = Math.round(cellHeight * 9 / 16);
-    if (cellWidth * COLUMNS > width) cellWidth = Math.floor(width / COLUMNS);
+    if (cellWidth * COLUMNS > width) {
+      cellWidth = Math.floor(width / COLUMNS);
+      cellHeight = Math.min(cellHeight, Math.round(cellWidth * 16 / 9));
+    }
     cellHeight = Math.max(2, cellHeight);
     cellWidth = Math.max(1, cellWidth);
     // The screen's box is placed on whole CSS pixels (a fraction of one would
