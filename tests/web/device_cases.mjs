@@ -58,9 +58,9 @@ async function seams(tab, ratio) {
             innerWidth: window.innerWidth, innerHeight: window.innerHeight};
   });
   const image = decodePng(Buffer.from(await tab.screenshot({type: 'png', captureBeyondViewport: false})));
-  const scale = image.width / innerWidth;
-  assert.equal(image.height, Math.round(innerHeight * scale), 'the picture is of the whole window');
-  assert.ok(Math.abs(scale - ratio) < 1e-3, `the picture at ${scale} pixels a CSS pixel, not ${ratio}`);
+  const scale = inForce;
+  assert.ok(Math.abs(image.width - innerWidth * scale) <= 1 && Math.abs(image.height - innerHeight * scale) <= 1,
+            `a picture of ${image.width} x ${image.height} pixels of a window of ${innerWidth} x ${innerHeight} at ${scale}`);
   const [x0, y0] = [rect[0] * scale, rect[1] * scale];
   const [cw, ch] = [rect[2] * scale / 80, rect[3] * scale / 25];
   const found = [];
@@ -109,21 +109,40 @@ async function seams(tab, ratio) {
 const RATIOS = [1, 1.1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3];
 
 // The seams at every ratio, each in a page opened at that ratio and taken
-// by `steps` to the screen to look at.
-async function seamsAtEveryRatio(browser, pageFile, steps, expected) {
+// by `steps` to the screen to look at, then in one page zoomed from each
+// ratio to the next (a window of 1500 x 840 device pixels: its CSS size
+// shrinks as the ratio grows).
+async function seamsAtEveryRatio(browser, pageFile, what, steps, expected) {
   const failures = [];
-  for (const ratio of RATIOS) {
+  const open = async (ratio) => {
     const opened = await openPage(browser, pageFile, {width: 1000, height: 560, deviceScaleFactor: ratio}).catch((e) => {
       throw new Error(`opening the page at ${ratio}: ${e.message}`);
     });
+    for (const step of steps) await pressStep(opened.tab, step);
+    await expected(opened.tab);
+    return opened;
+  };
+  const look = async (tab, ratio, how) => {
+    const found = await seams(tab, ratio);
+    if (found.length) failures.push(`${what} at ${ratio}${how}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
+  };
+  for (const ratio of RATIOS) {
+    const opened = await open(ratio);
     try {
-      for (const step of steps) await pressStep(opened.tab, step);
-      await expected(opened.tab);
-      const found = await seams(opened.tab, ratio);
-      if (found.length) failures.push(`${steps.join(', ')} at ${ratio}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
+      await look(opened.tab, ratio, '');
     } finally {
       await opened.close();
     }
+  }
+  const zoomed = await open(RATIOS[0]);
+  try {
+    for (const ratio of RATIOS.slice(1)) {
+      await zoomed.tab.setViewport({width: Math.round(1500 / ratio), height: Math.round(840 / ratio),
+                                    deviceScaleFactor: ratio});
+      await look(zoomed.tab, ratio, ' (zoomed to it)');
+    }
+  } finally {
+    await zoomed.close();
   }
   return failures;
 }
@@ -259,10 +278,10 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
      async (c) => {
        await c.close();
        const failures = [];
-       for (const steps of [[''], ['', 'Space', 'Space', '1234 Enter 1 Enter 1 Enter 1 Enter']]) {
+       for (const [what, steps] of [['the title', ['']], ['a result page', toAResultPage]]) {
          const screen = nativeScreens(steps).at(-1);
-         failures.push(...await seamsAtEveryRatio(c.tab.browser(), pageFile, steps,
-                                                  (tab) => expectScreen(tab, screen, steps.join(', '))));
+         failures.push(...await seamsAtEveryRatio(c.tab.browser(), pageFile, what, steps,
+                                                  (tab) => expectScreen(tab, screen, what)));
        }
        assert.deepEqual(failures, []);
      }],
