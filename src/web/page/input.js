@@ -94,12 +94,14 @@ const PairohmInput = (function () {
       typeCommitted();
     });
     field.addEventListener('compositionend', typeCommitted);
-    // A tap on the screen focuses the field, which brings up the keyboard;
-    // the tap's default is cancelled, so that the mouse events a browser
-    // sends after a tap do not move the focus to the screen.
+    // A tap on the screen focuses the field, which brings up the keyboard
+    // (again, if it was put away while the field kept the focus); the tap's
+    // default is cancelled, so that the mouse events a browser sends after a
+    // tap do not move the focus to the screen.
     byId('screen').addEventListener('touchend', (e) => {
       if (String(window.getSelection()) !== '') return;
       e.preventDefault();
+      if (document.activeElement === field) field.blur();
       field.focus({preventScroll: true});
     });
     byId('touch').addEventListener('click', (e) => {

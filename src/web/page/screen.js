@@ -262,12 +262,11 @@ const PairohmScreen = (function () {
   function fitScreen() {
     const element = byId('screen');
     const ratio = window.devicePixelRatio || 1;
-    const margin = 8;
+    const margin = 8;  // CSS px above, below and (in a wide window) beside the screen
     const windowWidth = document.documentElement.clientWidth;
-    const top = margin;
-    // A phone upright gives the screen its whole width.
+    // A narrow window (a phone held upright) gives the screen its whole width.
     const width = (windowWidth - (windowWidth < 600 ? 0 : 2 * margin)) * ratio;
-    const height = (window.innerHeight - top - heightBelow(element) - margin) * ratio;
+    const height = (window.innerHeight - 2 * margin - heightBelow(element)) * ratio;
     let cellHeight = Math.floor(Math.min(height / ROWS, width / COLUMNS * 16 / 9));
     let cellWidth = Math.round(cellHeight * 9 / 16);
     if (cellWidth * COLUMNS > width) {
@@ -284,9 +283,9 @@ const PairohmScreen = (function () {
     element.style.setProperty('--cw', `${cellWidth}px`);
     element.style.setProperty('--scale', `${1 / ratio}`);
     element.style.setProperty('--left', `${boxLeft}px`);
-    element.style.setProperty('--top', `${top}px`);
+    element.style.setProperty('--top', `${margin}px`);
     element.style.setProperty('--shift-x', `${left / ratio - boxLeft}px`);
-    element.style.setProperty('--shift-y', `${Math.round(top * ratio) / ratio - top}px`);
+    element.style.setProperty('--shift-y', `${Math.round(margin * ratio) / ratio - margin}px`);
     drawCharacters(cellWidth, cellHeight);
     // A new zoom or screen changes the ratio without always resizing.
     if (ratioQuery) ratioQuery.removeEventListener('change', fitScreen);
