@@ -7,7 +7,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {browserName, openPage, pressStep} from './browser.mjs';
+import {openPage, pressStep} from './browser.mjs';
 import {decodePng} from './pixels.mjs';
 
 const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
@@ -164,6 +164,44 @@ const layoutOf = (tab) => tab.evaluate(() => {
           scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight};
 });
 
+// What is wrong with the page's layout in each of `windows` (viewports).
+async function misfits(tab, windows) {
+  const wrong = [];
+  for (const window of windows) {
+    await tab.setViewport(window);
+    await nextFrames(tab);
+    const l = await layoutOf(tab);
+    const name = `${window.width} x ${window.height}${window.hasTouch ? ' touch' : ''}`;
+    const check = (ok, what) => { if (!ok) wrong.push(`${name}: ${what} (${JSON.stringify(l)})`); };
+    check(l.scrollWidth <= l.width && l.scrollHeight <= l.height, 'the page scrolls');
+    check(l.screen.left >= 0 && l.screen.top >= 0 && l.screen.right <= l.width && l.screen.bottom <= l.height,
+          'the screen is not all in the window');
+    check(l.lastCell.right <= l.screen.right + 0.5 && l.lastCell.bottom <= l.screen.bottom + 0.5,
+          'the 80th column of row 25 is cut');
+    check(l.bar.shown && l.bar.bottom <= l.height, 'the switches under the screen are not in the window');
+    // As large as fits, as wide as the window or as high as it allows, less
+    // the margins, within a device pixel a cell: cells are whole device
+    // pixels of the PC's proportions.
+    const [pixel, room] = [1 / (window.deviceScaleFactor || 1), l.height - l.screen.top - (l.bar.bottom - l.screen.bottom)];
+    check(l.screen.width >= l.width - 16 - 80 * pixel || l.screen.height >= room - 8 - 25 * pixel,
+          'the screen is smaller than fits');
+    check(l.screen.width / l.screen.height > 1.6 && l.screen.width / l.screen.height < 2.0,
+          'the cells are not in the proportions of the PC\'s');
+    if (window.hasTouch) {
+      check(l.hint.shown && l.hint.text === 'Tap the screen to type', 'no hint');
+      check(l.hint.height < 2 * l.hint.fontSize, 'the hint is more than one line');
+      check(l.hint.top >= l.screen.bottom && l.touch.shown && l.touch.top >= l.hint.bottom,
+            'not the screen, the hint, the buttons, in that order');
+      if (window.height > window.width && window.width < 600) {
+        check(l.screen.width >= l.width - 80 * pixel, 'a phone upright: not the full width');
+      }
+    } else {
+      check(!l.hint.shown && !l.touch.shown, 'the touch hint or buttons without a touch screen');
+    }
+  }
+  return wrong;
+}
+
 // The CDP session of the tab, for what puppeteer has no call of its own.
 const cdp = (tab) => tab.createCDPSession();
 
@@ -230,50 +268,20 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
          await phone.close();
        }
      }, {chromiumOnly: 'touch emulation and the DevTools protocol\'s Input.insertText and Input.imeSetComposition'}],
-    ['the whole screen fits any window from 320 x 200 up: never scrolled, never cut; a phone gets the full width',
+    ['the whole screen fits any window from 320 x 200 up: never scrolled, never cut', async (c) => {
+      assert.deepEqual(await misfits(c.tab, [
+        {width: 320, height: 200}, {width: 640, height: 200}, {width: 1280, height: 800},
+        {width: 1000, height: 560, deviceScaleFactor: 1.5}, {width: 1920, height: 1080},
+      ]), []);
+    }],
+    ['a touch screen: the screen, a one-line hint, the buttons; a phone upright gives the screen its whole width',
      async (c) => {
-       const windows = [
-         {width: 320, height: 200}, {width: 640, height: 200}, {width: 1280, height: 800},
-         {width: 1000, height: 560, deviceScaleFactor: 1.5}, {width: 1920, height: 1080},
+       assert.deepEqual(await misfits(c.tab, [
          PHONE, {width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true},
          {width: 320, height: 568, deviceScaleFactor: 2, hasTouch: true, isMobile: true},
          {width: 768, height: 1024, deviceScaleFactor: 2, hasTouch: true, isMobile: true},
-       ].filter((w) => browserName === 'chromium' || !w.hasTouch);
-       const wrong = [];
-       for (const window of windows) {
-         await c.tab.setViewport(window);
-         await nextFrames(c.tab);
-         const l = await layoutOf(c.tab);
-         const name = `${window.width} x ${window.height}${window.hasTouch ? ' touch' : ''}`;
-         const check = (ok, what) => { if (!ok) wrong.push(`${name}: ${what} (${JSON.stringify(l)})`); };
-         check(l.scrollWidth <= l.width && l.scrollHeight <= l.height, 'the page scrolls');
-         check(l.screen.left >= 0 && l.screen.top >= 0 && l.screen.right <= l.width && l.screen.bottom <= l.height,
-               'the screen is not all in the window');
-         check(l.lastCell.right <= l.screen.right + 0.5 && l.lastCell.bottom <= l.screen.bottom + 0.5,
-               'the 80th column of row 25 is cut');
-         check(l.bar.shown && l.bar.bottom <= l.height, 'the switches under the screen are not in the window');
-         // As large as fits, as wide as the window or as high as it allows,
-         // less the margins, within a device pixel a cell: cells are whole
-         // device pixels of the PC's proportions.
-         const [pixel, room] = [1 / (window.deviceScaleFactor || 1), l.height - l.screen.top - (l.bar.bottom - l.screen.bottom)];
-         check(l.screen.width >= l.width - 16 - 80 * pixel || l.screen.height >= room - 8 - 25 * pixel,
-               'the screen is smaller than fits');
-         check(l.screen.width / l.screen.height > 1.6 && l.screen.width / l.screen.height < 2.0,
-               'the cells are not in the proportions of the PC\'s');
-         if (window.hasTouch) {
-           check(l.hint.shown && l.hint.text === 'Tap the screen to type', 'no hint');
-           check(l.hint.height < 2 * l.hint.fontSize, 'the hint is more than one line');
-           check(l.hint.top >= l.screen.bottom && l.touch.shown && l.touch.top >= l.hint.bottom,
-                 'not the screen, the hint, the buttons, in that order');
-           if (window.height > window.width && window.width < 600) {
-             check(l.screen.width >= l.width - 80 * pixel, 'a phone upright: not the full width');
-           }
-         } else {
-           check(!l.hint.shown && !l.touch.shown, 'the touch hint or buttons without a touch screen');
-         }
-       }
-       assert.deepEqual(wrong, []);
-     }],
+       ]), []);
+     }, {chromiumOnly: 'touch emulation'}],
     ['no seams in rules, frames, block letters and plain backgrounds at any device pixel ratio from 1 to 3',
      async (c) => {
        await c.close();
