@@ -31,7 +31,8 @@ const {browser, close} = await openBrowser();
 try {
   const bytes = fs.statSync(pageFile).size;
   const gzipped = zlib.gzipSync(fs.readFileSync(pageFile), {level: 9}).length;
-  console.log(`page size                 ${(bytes / 1024).toFixed(0)} KiB (${bytes} bytes; ${gzipped} gzipped), one file`);
+  console.log(`page size                 ${(bytes / 1024).toFixed(0)} KiB (${bytes} bytes; ${gzipped} gzipped), ` +
+              'one file');
 
   // Opening: from the start of navigation to the title screen's paint.
   const openings = [];

@@ -54,13 +54,14 @@ async function seams(tab, ratio) {
   const {rect, cells, innerWidth, innerHeight} = await tab.evaluate(() => {
     const spans = document.querySelectorAll('#screen .r > span');
     const [first, last] = [spans[0].getBoundingClientRect(), spans[1999].getBoundingClientRect()];
-    return {rect: [first.left, first.top, last.right - first.left, last.bottom - first.top], cells: window.pairohm.cells(),
-            innerWidth: window.innerWidth, innerHeight: window.innerHeight};
+    return {rect: [first.left, first.top, last.right - first.left, last.bottom - first.top],
+            cells: window.pairohm.cells(), innerWidth: window.innerWidth, innerHeight: window.innerHeight};
   });
   const image = decodePng(Buffer.from(await tab.screenshot({type: 'png', captureBeyondViewport: false})));
   const scale = inForce;
   assert.ok(Math.abs(image.width - innerWidth * scale) <= 1 && Math.abs(image.height - innerHeight * scale) <= 1,
-            `a picture of ${image.width} x ${image.height} pixels of a window of ${innerWidth} x ${innerHeight} at ${scale}`);
+            `a picture of ${image.width} x ${image.height} pixels of a window of ${innerWidth} x ${innerHeight} ` +
+            `at ${scale}`);
   const [x0, y0] = [rect[0] * scale, rect[1] * scale];
   const [cw, ch] = [rect[2] * scale / 80, rect[3] * scale / 25];
   const found = [];
@@ -115,7 +116,8 @@ const RATIOS = [1, 1.1, 1.25, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3];
 async function seamsAtEveryRatio(browser, pageFile, what, steps, expected) {
   const failures = [];
   const open = async (ratio) => {
-    const opened = await openPage(browser, pageFile, {width: 1000, height: 560, deviceScaleFactor: ratio}).catch((e) => {
+    const window = {width: 1000, height: 560, deviceScaleFactor: ratio};
+    const opened = await openPage(browser, pageFile, window).catch((e) => {
       throw new Error(`opening the page at ${ratio}: ${e.message}`);
     });
     for (const step of steps) await pressStep(opened.tab, step);
@@ -124,7 +126,9 @@ async function seamsAtEveryRatio(browser, pageFile, what, steps, expected) {
   };
   const look = async (tab, ratio, how) => {
     const found = await seams(tab, ratio);
-    if (found.length) failures.push(`${what} at ${ratio}${how}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
+    if (found.length) {
+      failures.push(`${what} at ${ratio}${how}: ${found.length} seams, first ${found.slice(0, 3).join('; ')}`);
+    }
   };
   for (const ratio of RATIOS) {
     const opened = await open(ratio);
@@ -152,10 +156,10 @@ const layoutOf = (tab) => tab.evaluate(() => {
   const box = (id) => {
     const element = document.getElementById(id);
     if (!element) return {shown: false};
-    const r = element.getBoundingClientRect();
+    const [r, style] = [element.getBoundingClientRect(), getComputedStyle(element)];
     return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
-            shown: getComputedStyle(element).display !== 'none' && r.height > 0, text: id === 'hint' ? element.textContent.trim() : '',
-            fontSize: parseFloat(getComputedStyle(element).fontSize)};
+            shown: style.display !== 'none' && r.height > 0, text: id === 'hint' ? element.textContent.trim() : '',
+            fontSize: parseFloat(style.fontSize)};
   };
   const last = document.querySelectorAll('#screen .r > span')[1999].getBoundingClientRect();
   return {screen: box('screen'), hint: box('hint'), touch: box('touch'), bar: box('bar'),
@@ -182,7 +186,8 @@ async function misfits(tab, windows) {
     // As large as fits, as wide as the window or as high as it allows, less
     // the margins, within a device pixel a cell: cells are whole device
     // pixels of the PC's proportions.
-    const [pixel, room] = [1 / (window.deviceScaleFactor || 1), l.height - l.screen.top - (l.bar.bottom - l.screen.bottom)];
+    const pixel = 1 / (window.deviceScaleFactor || 1);
+    const room = l.height - l.screen.top - (l.bar.bottom - l.screen.bottom);
     check(l.screen.width >= l.width - 16 - 80 * pixel || l.screen.height >= room - 8 - 25 * pixel,
           'the screen is smaller than fits');
     check(l.screen.width / l.screen.height > 1.6 && l.screen.width / l.screen.height < 2.0,
@@ -233,7 +238,7 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
            const r = e.getBoundingClientRect();
            return [r.x + r.width / 2, r.y + r.height / 2];
          });
-         // A real tap: touch events, then the mouse events the browser
+         // A real tap: touch events, then whatever mouse events the browser
          // sends after a tap; the focus is read once they have all run.
          const tap = async () => {
            await tab.touchscreen.tap(...centre);
@@ -325,7 +330,8 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
           }
         }
       }
-      assert.ok(black > 0.25 * picture.width * picture.height, `${black} black pixels of ${picture.width * picture.height}`);
+      const pixels = picture.width * picture.height;
+      assert.ok(black > 0.25 * pixels, `${black} black pixels of ${pixels}`);
       assert.deepEqual(picture.pixel(2, 2), [255, 255, 255], 'the paper');
       let ruled = 0;
       for (let y = top; y <= bottom; ++y) {
@@ -370,7 +376,8 @@ export function deviceCases({pageFile, nativeScreens, expectScreen}) {
         const before = await width();
         await tab.setViewport({width: 1000, height: 560, deviceScaleFactor: 2});
         await nextFrames(tab);
-        assert.ok(Math.abs(await width() - 2 * before) <= 80 * 2, `${before} device px wide at 1, ${await width()} at 2`);
+        const after = await width();
+        assert.ok(Math.abs(after - 2 * before) <= 80 * 2, `${before} device px wide at 1, ${after} at 2`);
         assert.equal(await tab.evaluate(() => window.ratioListeners), 1, 'listeners after a new ratio');
       } finally {
         await counted.close();

@@ -111,7 +111,8 @@ const PairohmScreen = (function () {
     // line's thickness each, in the middle of the cell; the rest stretches.
     const across = Math.max(1, Math.round(width / 9)), down = Math.max(1, Math.round(height / 16));
     const acrossFrom = Math.round(width / 2 - 1.5 * across), downFrom = Math.round(height / 2 - 1.5 * down);
-    const x = (v) => (v === 0 ? 0 : v === 9 ? width : v === 4.5 ? Math.round(width / 2) : acrossFrom + (v - 3) * across);
+    const x = (v) => (v === 0 ? 0 : v === 9 ? width : v === 4.5 ? Math.round(width / 2) :
+                      acrossFrom + (v - 3) * across);
     const y = (v) => (v === 0 ? 0 : v === 16 ? height : downFrom + (v - 6) * down);
     const path = rects.map(([x0, y0, x1, y1]) => `M${x(x0)} ${y(y0)}H${x(x1)}V${y(y1)}H${x(x0)}Z`).join('');
     const svg = `<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 ${width} ${height}' ` +
