@@ -68,6 +68,7 @@ if wants web; then
   command -v emcc >/dev/null || need+=(emscripten)
   command -v chromium >/dev/null || need+=(chromium)
   command -v npm >/dev/null || need+=(npm)
+  command -v gs >/dev/null || need+=(ghostscript)  # the print test draws the printed page
 fi
 if [ ${#need[@]} -gt 0 ]; then
   mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)

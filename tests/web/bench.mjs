@@ -1,7 +1,7 @@
 // The page's figures, measured in headless Chromium (a benchmark, not a
 // test: it reports, it does not judge):
 //
-//   - the size of the page;
+//   - the size of the page, and gzipped (as a web server may send it);
 //   - the time from opening the page to the title screen painted;
 //   - a key's change painted: from the key going down to the frame that
 //     shows it, against the browser's frame interval;
@@ -11,6 +11,7 @@
 //
 //   node bench.mjs PAGE SCREEN_STEPS
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import {execFileSync} from 'node:child_process';
 import {openBrowser, openPage, pressStep} from './browser.mjs';
 
@@ -29,7 +30,9 @@ const markTime = (tab, name) => tab.evaluate((n) => performance.getEntriesByName
 const {browser, close} = await openBrowser();
 try {
   const bytes = fs.statSync(pageFile).size;
-  console.log(`page size                 ${(bytes / 1024).toFixed(0)} KiB (${bytes} bytes), one file`);
+  const gzipped = zlib.gzipSync(fs.readFileSync(pageFile), {level: 9}).length;
+  console.log(`page size                 ${(bytes / 1024).toFixed(0)} KiB (${bytes} bytes; ${gzipped} gzipped), ` +
+              'one file');
 
   // Opening: from the start of navigation to the title screen's paint.
   const openings = [];

@@ -19,13 +19,19 @@ function onPath(names) {
   throw new Error(`none of ${names.join(', ')} on the PATH`);
 }
 
-// Opens a browser; `close()` ends it and removes its profile. With
-// PAIROHM_WEB_BROWSER=firefox it is Firefox (firefox-esr on the PATH) instead,
-// for a run by hand: the web stage uses Chromium.
+// The browser the tests drive: Chromium, or with PAIROHM_WEB_BROWSER=firefox
+// Firefox (firefox-esr on the PATH, over WebDriver BiDi), for a run by hand:
+// the web stage uses Chromium.
+export const browserName = process.env.PAIROHM_WEB_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+
+// Opens the browser; `close()` ends it and removes its profile.
 export async function openBrowser() {
-  if (process.env.PAIROHM_WEB_BROWSER === 'firefox') {
+  if (browserName === 'firefox') {
+    // Sound without a user's action, as Chromium is told below.
     const browser = await puppeteer.launch({browser: 'firefox', headless: true, protocolTimeout: 120000,
-                                            executablePath: onPath(['firefox-esr', 'firefox'])});
+                                            executablePath: onPath(['firefox-esr', 'firefox']),
+                                            extraPrefsFirefox: {'media.autoplay.default': 0,
+                                                                'media.autoplay.blocking_policy': 0}});
     return {browser, close: () => browser.close()};
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pairohm-chromium-'));

@@ -1,5 +1,6 @@
 // The README's pictures of the page, taken from the page itself in headless
-// Chromium: the title screen, a value being typed, a result page.
+// Chromium: the title screen, a value being typed, a result page, and a
+// result page on a phone held upright.
 //
 //   node screenshots.mjs PAGE FOLDER
 import fs from 'node:fs';
@@ -37,6 +38,11 @@ try {
   await pressStep(tab, '5 Enter 1 Enter');
   await tab.waitForFunction(() => window.pairohm.cells()[23 * 80 + 1][0] === 'P');
   await picture(tab, 'result');
+  const phone = await openPage(browser, pageFile, {width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true,
+                                                   isMobile: true});
+  await pressStep(phone.tab, 'Space Space 1234 Enter 1 Enter 1 Enter 1 Enter');
+  await phone.tab.waitForFunction(() => window.pairohm.cells()[23 * 80 + 1][0] === 'P');
+  await picture(phone.tab, 'phone');
 } finally {
   await close();
 }

@@ -11,7 +11,8 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import {openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+import {browserName, openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+import {deviceCases} from './device_cases.mjs';
 import {errorCases} from './error_cases.mjs';
 import {keyCases} from './key_cases.mjs';
 
@@ -85,7 +86,10 @@ async function play(context, steps) {
 const paste = (tab, text) => tab.evaluate((t) => {
   const data = new DataTransfer();
   data.setData('text/plain', t);
-  document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  const event = new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true});
+  // Firefox empties a made event's clipboard data; the data is given as it is.
+  Object.defineProperty(event, 'clipboardData', {value: data});
+  document.dispatchEvent(event);
 }, text);
 
 const everyToneIsOneTickAt3000 = (shown) => {
@@ -201,7 +205,7 @@ const cases = [
     const [heapAfter, wasmAfter] = [await heap(), await wasmBytes()];
     assert.equal(wasmAfter, wasmBefore, 'the program\'s memory');
     assert.ok(heapAfter - heapBefore < 4 << 20, `the script heap grew by ${heapAfter - heapBefore} bytes`);
-  }],
+  }, {chromiumOnly: 'the DevTools protocol\'s heap metrics'}],
   ['touch: the buttons under the screen and the on-screen keyboard\'s input are keys', async (c) => {
     const expected = nativeScreens(['', 'Space', 'Space', '5 BSpace 7 Enter', 'F10 Enter']);
     const button = (name) => c.tab.evaluate((n) => document.querySelector(`#touch [data-key=${n}]`).click(), name);
@@ -280,7 +284,7 @@ const cases = [
      } finally {
        await heard.close();
      }
-   }],
+   }, {chromiumOnly: 'a running AudioContext, which headless Firefox without a sound device (as here) never starts'}],
   ['result lines can be selected and copied; Ctrl+C then copies and does not end', async (c) => {
     const steps = [...toTheFirstPrompt, '1234 Enter 1 Enter 1 Enter 1 Enter'];
     const {expected} = await play(c, steps);
@@ -333,7 +337,7 @@ const cases = [
     } finally {
       await counted.close();
     }
-  }],
+  }, {chromiumOnly: 'the DevTools protocol\'s script-time metrics'}],
   ['an internal error shows its message under the screen', async (c) => {
     await play(c, ['', 'Space']);
     await c.tab.evaluate(() => setTimeout(() => abort('planted fault'), 0));
@@ -366,14 +370,21 @@ const cases = [
       server.close();
     }
   }],
+  ...deviceCases({pageFile, nativeScreens, expectScreen}),
 ];
 
 const {browser, close} = await openBrowser();
-let failed = 0;
+let failed = 0, skipped = 0;
 const chosen = cases.filter(([name]) => name.includes(only));
 const started = Date.now();
 try {
-  for (const [name, run] of chosen) {
+  for (const [name, run, {chromiumOnly} = {}] of chosen) {
+    // A case that needs what only Chromium has says so and is skipped.
+    if (chromiumOnly && browserName !== 'chromium') {
+      ++skipped;
+      console.log(`skipped ${name}\n        in ${browserName}: it needs ${chromiumOnly}`);
+      continue;
+    }
     let context = null;
     try {
       context = await openPage(browser, pageFile);
@@ -391,5 +402,6 @@ try {
 } finally {
   await close();
 }
-console.log(`web tests: ${chosen.length - failed} passed, ${failed} failed (${Math.round((Date.now() - started) / 1000)} s)`);
+console.log(`web tests: ${chosen.length - failed - skipped} passed, ${failed} failed, ${skipped} skipped in ${browserName} ` +
+            `(${Math.round((Date.now() - started) / 1000)} s)`);
 process.exit(failed ? 1 : 0);

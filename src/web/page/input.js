@@ -35,16 +35,29 @@ const PairohmInput = (function () {
       handlers.text(text);
     });
     document.addEventListener('pointerdown', handlers.userAction);
-    // The on-screen keyboard of a touch screen types into the hidden field.
+    // The on-screen keyboard of a touch screen types into the hidden field:
+    // what it has committed there (a new line included) is typed, a word
+    // being composed once, when it is committed.
     const field = byId('input');
-    field.addEventListener('input', (e) => {
-      if (e.inputType === 'deleteContentBackward') handlers.key(plainKey('Backspace', 'Backspace'));
-      else if (e.inputType === 'insertLineBreak') handlers.key(plainKey('Enter', 'Enter'));
-      else if (e.data) handlers.text(e.data);
+    const typeCommitted = () => {
+      if (field.value) handlers.text(field.value);
       field.value = '';
+    };
+    field.addEventListener('input', (e) => {
+      if (e.isComposing) return;
+      if (e.inputType === 'deleteContentBackward') handlers.key(plainKey('Backspace', 'Backspace'));
+      typeCommitted();
     });
-    byId('screen').addEventListener('pointerup', (e) => {
-      if (e.pointerType === 'touch' && String(window.getSelection()) === '') field.focus({preventScroll: true});
+    field.addEventListener('compositionend', typeCommitted);
+    // A tap on the screen focuses the field, which brings up the keyboard
+    // (again, if it was put away while the field kept the focus); the tap's
+    // default is cancelled, so that the mouse events a browser sends after a
+    // tap do not move the focus to the screen.
+    byId('screen').addEventListener('touchend', (e) => {
+      if (String(window.getSelection()) !== '') return;
+      e.preventDefault();
+      if (document.activeElement === field) field.blur();
+      field.focus({preventScroll: true});
     });
     byId('touch').addEventListener('click', (e) => {
       const button = BUTTON_KEYS[e.target.dataset && e.target.dataset.key];

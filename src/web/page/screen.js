@@ -103,40 +103,33 @@ const PairohmScreen = (function () {
   // pixels: its shape is the mask of a layer in the cell's foreground colour,
   // so that blinking hides it with the text. Every edge falls on a whole
   // device pixel, by the same rounding in every cell, so that lines stay
-  // sharp and meet their neighbours; shapes that reach the cell's edge go
-  // `bleed` pixels beyond it (the layer does too), so that cells meeting
-  // between device pixels leave no hairline.
-  function drawnCharacterRule(code, codePoint, width, height, bleed) {
+  // sharp and meet their neighbours.
+  function drawnCharacterRule(code, codePoint, width, height) {
     const rects = drawnRectangles(codePoint);
     // The three units that lines take (3-6 across, 6-9 down) are a whole
     // line's thickness each, in the middle of the cell; the rest stretches.
     const across = Math.max(1, Math.round(width / 9)), down = Math.max(1, Math.round(height / 16));
     const acrossFrom = Math.round(width / 2 - 1.5 * across), downFrom = Math.round(height / 2 - 1.5 * down);
-    const x = (v) => (v === 0 ? -bleed : v === 9 ? width + bleed : v === 4.5 ? Math.round(width / 2) :
+    const x = (v) => (v === 0 ? 0 : v === 9 ? width : v === 4.5 ? Math.round(width / 2) :
                       acrossFrom + (v - 3) * across);
-    const y = (v) => (v === 0 ? -bleed : v === 16 ? height + bleed : downFrom + (v - 6) * down);
+    const y = (v) => (v === 0 ? 0 : v === 16 ? height : downFrom + (v - 6) * down);
     const path = rects.map(([x0, y0, x1, y1]) => `M${x(x0)} ${y(y0)}H${x(x1)}V${y(y1)}H${x(x0)}Z`).join('');
-    const svg = `<svg xmlns='http://www.w3.org/2000/svg' viewBox='${-bleed} ${-bleed} ${width + 2 * bleed} ` +
-      `${height + 2 * bleed}' preserveAspectRatio='none' shape-rendering='crispEdges'><path d='${path}'/></svg>`;
+    const svg = `<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 ${width} ${height}' ` +
+      `preserveAspectRatio='none' shape-rendering='crispEdges'><path d='${path}'/></svg>`;
     const image = `url("data:image/svg+xml,${encodeURIComponent(svg)}")`;
-    // A shade is solid, the foreground mixed into the background, so that
-    // overlapping edges stay even.
+    // A shade is solid, the foreground mixed into the background.
     const paint = SHADES[codePoint] ?
       `background-color: color-mix(in srgb, currentColor ${SHADES[codePoint]}%, var(--bg));` : '';
     return `#screen .r > span.g${code}::before { -webkit-mask-image: ${image}; mask-image: ${image}; ${paint} }`;
   }
 
   // The drawn characters' rules for the cell size in force.
-  function drawCharacters(width, height, ratio) {
-    // At a whole ratio the cells meet on pixel edges and need no bleed (it
-    // would show where a shape ends at the edge); at any other, one pixel.
-    const bleed = Number.isInteger(ratio) ? 0 : 1;
+  function drawCharacters(width, height) {
     const rules = [];
     for (let code = 0; code < 256; ++code) {
-      if (screen.drawn[code]) rules.push(drawnCharacterRule(code, screen.codePoints[code], width, height, bleed));
+      if (screen.drawn[code]) rules.push(drawnCharacterRule(code, screen.codePoints[code], width, height));
     }
-    byId('drawn-characters').textContent = rules.join('\n') +
-      `\n#screen .r > span.g::before { inset: ${-bleed / ratio}px; }`;
+    byId('drawn-characters').textContent = rules.join('\n');
   }
 
   // The spans of the cells and the colours' rules; `codePoints` gives each
@@ -161,7 +154,6 @@ const PairohmScreen = (function () {
     drawn.id = 'drawn-characters';
     document.head.appendChild(drawn);
 
-    const element = byId('screen');
     const cursor = byId('cursor');
     for (let row = 0; row < ROWS; ++row) {
       const line = document.createElement('div');
@@ -171,8 +163,26 @@ const PairohmScreen = (function () {
         line.appendChild(span);
         screen.spans.push(span);
       }
-      element.insertBefore(line, cursor);
+      cursor.parentNode.insertBefore(line, cursor);
     }
+    byId('screen').addEventListener('dblclick', selectWord);
+  }
+
+  // A double click selects a word as a terminal does: the run of non-blank
+  // cells around the one clicked, punctuation and all.
+  function selectWord(e) {
+    const index = screen.spans.indexOf(e.target);
+    const blank = (i) => /^\s*$/.test(screen.spans[i].textContent);
+    if (index < 0 || blank(index)) return;
+    const rowStart = index - index % COLUMNS;
+    let from = index, to = index;
+    while (from > rowStart && !blank(from - 1)) --from;
+    while (to < rowStart + COLUMNS - 1 && !blank(to + 1)) ++to;
+    const range = document.createRange();
+    range.setStartBefore(screen.spans[from]);
+    range.setEndAfter(screen.spans[to]);
+    window.getSelection().removeAllRanges();
+    window.getSelection().addRange(range);
   }
 
   function cellClass(code, attribute) {
@@ -228,24 +238,58 @@ const PairohmScreen = (function () {
     }
   }
 
-  // The largest screen that fits the window with the rows under it, its
-  // cells whole device pixels of 9 x 16 proportions, and its corner on a
-  // device pixel: box lines and blocks then meet without seams at any zoom.
+  // The height the page's rows under the screen take, margins included
+  // (an empty one, such as noscript's, takes none).
+  function heightBelow(element) {
+    let height = 0;
+    for (let next = element.nextElementSibling; next; next = next.nextElementSibling) {
+      const style = getComputedStyle(next);
+      if (next.offsetHeight === 0 || style.position === 'fixed' || style.position === 'absolute') continue;
+      height += next.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    }
+    return height;
+  }
+
+  // The ratio in force is watched by one listener, moved to each new ratio.
+  let ratioQuery = null;
+
+  // The largest screen that fits the window, both ways, with the rows under
+  // it. Its cells are laid out in whole device pixels (the CSS pixels of the
+  // cells' box, scaled by one device pixel's size), of 9 x 16 proportions,
+  // and its corner is on a device pixel: cells, box lines, blocks and
+  // backgrounds then meet on pixel edges, without seams, at any ratio.
   function fitScreen() {
     const element = byId('screen');
     const ratio = window.devicePixelRatio || 1;
-    const below = byId('bar').offsetHeight + byId('touch').offsetHeight + 24;
-    const width = document.documentElement.clientWidth - 16, height = window.innerHeight - below;
-    const cellHeight = Math.max(8, Math.floor(Math.min(height / ROWS, width / COLUMNS * 16 / 9) * ratio));
-    const cellWidth = Math.round(cellHeight * 9 / 16);
-    const left = Math.max(0, Math.round((document.documentElement.clientWidth * ratio - COLUMNS * cellWidth) / 2));
-    element.style.setProperty('--ch', `${cellHeight / ratio}px`);
-    element.style.setProperty('--cw', `${cellWidth / ratio}px`);
-    element.style.setProperty('--left', `${left / ratio}px`);
-    element.style.setProperty('--top', `${Math.round(8 * ratio) / ratio}px`);
-    drawCharacters(cellWidth, cellHeight, ratio);
+    const margin = 8;  // CSS px above, below and (in a wide window) beside the screen
+    const windowWidth = document.documentElement.clientWidth;
+    // A narrow window (a phone held upright) gives the screen its whole width.
+    const width = (windowWidth - (windowWidth < 600 ? 0 : 2 * margin)) * ratio;
+    const height = (window.innerHeight - 2 * margin - heightBelow(element)) * ratio;
+    let cellHeight = Math.floor(Math.min(height / ROWS, width / COLUMNS * 16 / 9));
+    let cellWidth = Math.round(cellHeight * 9 / 16);
+    if (cellWidth * COLUMNS > width) {
+      cellWidth = Math.floor(width / COLUMNS);
+      cellHeight = Math.min(cellHeight, Math.round(cellWidth * 16 / 9));
+    }
+    cellHeight = Math.max(2, cellHeight);
+    cellWidth = Math.max(1, cellWidth);
+    // The screen's box is placed on whole CSS pixels (a fraction of one would
+    // be rounded by the layout), the cells in it moved on to the device pixel.
+    const left = Math.max(0, Math.round((windowWidth * ratio - COLUMNS * cellWidth) / 2));
+    const boxLeft = Math.floor(left / ratio);
+    element.style.setProperty('--ch', `${cellHeight}px`);
+    element.style.setProperty('--cw', `${cellWidth}px`);
+    element.style.setProperty('--scale', `${1 / ratio}`);
+    element.style.setProperty('--left', `${boxLeft}px`);
+    element.style.setProperty('--top', `${margin}px`);
+    element.style.setProperty('--shift-x', `${left / ratio - boxLeft}px`);
+    element.style.setProperty('--shift-y', `${Math.round(margin * ratio) / ratio - margin}px`);
+    drawCharacters(cellWidth, cellHeight);
     // A new zoom or screen changes the ratio without always resizing.
-    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', fitScreen, {once: true});
+    if (ratioQuery) ratioQuery.removeEventListener('change', fitScreen);
+    ratioQuery = matchMedia(`(resolution: ${ratio}dppx)`);
+    ratioQuery.addEventListener('change', fitScreen);
   }
 
   // The glyphs and attributes as painted: read back from the cells' text
