@@ -142,9 +142,11 @@ export function keyCases({nativeScreens, expectScreen, toTheFirstPrompt}) {
       await expectScreen(c.tab, expected[3], 'after −5');
       await pressStep(c.tab, 'Enter');
       await expectScreen(c.tab, expected[4], 'after Enter: asked again');
-      // The on-screen keyboard's text.
+      // The on-screen keyboard's text, committed into the field as a
+      // keyboard commits it.
       await c.tab.evaluate(() => {
         const field = document.getElementById('input');
+        field.value += '–5€5';
         field.dispatchEvent(new InputEvent('input', {inputType: 'insertText', data: '–5€5', bubbles: true}));
       });
       await expectScreen(c.tab, expected[5], 'after –5€5 from the on-screen keyboard');
