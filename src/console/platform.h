@@ -7,6 +7,8 @@
 
 namespace pairohm {
 
+class TonePlayer;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -20,17 +22,18 @@ class Platform {
   // handle itself, such as a resize). It may return early; callers look again.
   virtual void WaitForInput() = 0;
 
-  // Starts and stops the sound of one tone; the console's tone player times
-  // it and calls these from its own thread.
-  virtual void StartTone(int frequency) = 0;
-  virtual void StopTone() = 0;
+  // The tone player that sounds the program's tones, or none for a platform
+  // that sounds nothing (Beep then checks its arguments and drops the tone,
+  // and no player runs). By default the console's threaded player, which
+  // sounds each tone through StartTone and StopTone.
+  virtual TonePlayer* Speaker();
+  // Starts and stops the sound of one tone, for the threaded player, which
+  // times it and calls these from its own thread.
+  virtual void StartTone(int /*frequency*/) {}
+  virtual void StopTone() {}
   // Whether a tone lasts its real length; a test terminal may hear tones
   // without waiting for them.
   virtual bool TonesTakeTime() const { return true; }
-  // Whether the platform sounds tones at all. One that does not (a run that
-  // shows nothing) gets no tone player and no thread for it: Beep checks its
-  // arguments and drops the tone.
-  virtual bool SoundsTones() const { return true; }
 
   // Called after every text output, on the program's thread. The virtual
   // terminal uses it to deliver keys in the middle of a step.

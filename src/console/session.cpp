@@ -7,21 +7,39 @@
 
 namespace pairohm {
 
+namespace {
+
+// The tone player of the run, taken from its platform at the start.
+TonePlayer*& Speaker() {
+  static TonePlayer* speaker = nullptr;
+  return speaker;
+}
+
+void StopSpeaker() {
+  if (Speaker() != nullptr) Speaker()->Stop();
+}
+
+}  // namespace
+
+TonePlayer* detail::RunSpeaker() { return Speaker(); }
+
 void ConsoleStart(Platform& platform, const CellScreen& initial) {
   ConsoleStop();
   detail::AttachPlatform(&platform, initial);
   ResetKeyboard();
-  if (platform.SoundsTones()) StartTonePlayer();
+  Speaker() = platform.Speaker();
+  if (Speaker() != nullptr) Speaker()->Start();
 }
 
 void ConsoleStop() {
-  StopTonePlayer();
+  StopSpeaker();
+  Speaker() = nullptr;
   detail::AttachPlatform(nullptr, CellScreen{});
 }
 
 void EndProgram() {
   WaitForTones();
-  StopTonePlayer();
+  StopSpeaker();
   detail::PresentWithoutCursor();
   throw ProgramEnd{0};
 }

@@ -1,6 +1,7 @@
-// What every tone player shares: the range of Beep's arguments and a tone's
-// length (console/tone.cpp plays tones on a thread, the web page on its
-// audio clock).
+// What every tone player shares: Beep and WaitForTones, which hand the
+// tones to the speaker of the run's platform, the range of Beep's arguments
+// and a tone's length (console/tone.cpp plays tones on a thread, the web page
+// on its audio clock).
 #include <cmath>
 
 #include "console/tone.h"
@@ -16,6 +17,21 @@ double ToneSeconds(double duration) {
 void CheckToneArguments(double frequency, double duration, CodePlace where) {
   if (!(duration >= 0.0 && duration <= 67108864.0)) FatalError(5, where);
   if (!(frequency >= 37.0 && frequency <= 32767.0)) FatalError(5, where);
+}
+
+void Beep(double frequency, double duration, CodePlace where) {
+  CheckToneArguments(frequency, duration, where);
+  TonePlayer* speaker = detail::RunSpeaker();
+  if (speaker == nullptr) return;
+  if (duration == 0.0) {
+    speaker->Silence();
+    return;
+  }
+  speaker->Queue(static_cast<int>(frequency), duration, ToneSeconds(duration));
+}
+
+void WaitForTones() {
+  if (TonePlayer* speaker = detail::RunSpeaker()) speaker->WaitForTones();
 }
 
 }  // namespace pairohm

@@ -31,9 +31,7 @@ class Unseen final : public Platform {
  public:
   void Present(const CellScreen&, bool) override {}
   void WaitForInput() override { throw std::logic_error("a run without a terminal waited for a key"); }
-  void StartTone(int) override {}
-  void StopTone() override {}
-  bool SoundsTones() const override { return false; }
+  TonePlayer* Speaker() override { return nullptr; }
 };
 
 Unseen& UnseenPlatform() {

@@ -36,8 +36,6 @@ EM_ASYNC_JS(void, PageWaitForToneRoom, (int queueLength), {
   await Module.pairohmPage.waitForToneRoom(queueLength);
 });
 EM_ASYNC_JS(void, PageWaitForTones, (), { await Module.pairohmPage.waitForTones(); });
-EM_JS(void, PageStartTone, (int frequency), { Module.pairohmPage.startTone(frequency); });
-EM_JS(void, PageStopTone, (), { Module.pairohmPage.stopTone(); });
 // clang-format on
 
 // The key text the page writes for pairohm_key: no key name the browsers
@@ -62,8 +60,6 @@ void QueueTone(int frequency, double duration, double seconds) { PageQueueTone(f
 void Silence() { PageSilence(); }
 void WaitForToneRoom(int queueLength) { PageWaitForToneRoom(queueLength); }
 void WaitForTones() { PageWaitForTones(); }
-void StartTone(int frequency) { PageStartTone(frequency); }
-void StopTone() { PageStopTone(); }
 
 }  // namespace pairohm::page
 

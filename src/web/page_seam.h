@@ -35,9 +35,6 @@ void QueueTone(int frequency, double duration, double seconds);
 void Silence();
 void WaitForToneRoom(int queueLength);
 void WaitForTones();
-// A tone that sounds until stopped.
-void StartTone(int frequency);
-void StopTone();
 
 }  // namespace pairohm::page
 

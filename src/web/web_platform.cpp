@@ -23,8 +23,4 @@ void WebPlatform::WaitForInput() {
   page::WaitForInput();
 }
 
-void WebPlatform::StartTone(int frequency) { page::StartTone(frequency); }
-
-void WebPlatform::StopTone() { page::StopTone(); }
-
 }  // namespace pairohm

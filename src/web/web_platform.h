@@ -24,8 +24,8 @@ class WebPlatform : public Platform {
   void Present(const CellScreen& screen, bool cursorVisible) override;
   // Hands control to the browser (Asyncify) until something is noted.
   void WaitForInput() override;
-  void StartTone(int frequency) override;
-  void StopTone() override;
+  // The page's tone player (web_tone.cpp), on the page's audio clock.
+  TonePlayer* Speaker() override;
 
  private:
   // Glyph and attribute of every cell, row by row: the form the page reads.

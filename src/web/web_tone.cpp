@@ -5,23 +5,32 @@
 // the queue is full or when it ends.
 #include "console/tone.h"
 #include "web/page_seam.h"
+#include "web/web_platform.h"
 
 namespace pairohm {
 
-void Beep(double frequency, double duration, CodePlace where) {
-  CheckToneArguments(frequency, duration, where);
-  if (duration == 0.0) {
-    page::Silence();
-    return;
+namespace {
+
+class PageTones final : public TonePlayer {
+ public:
+  // The queue starts and ends empty and silent.
+  void Start() override { page::Silence(); }
+  void Stop() override { page::Silence(); }
+
+  void Queue(int frequency, double duration, double seconds) override {
+    if (page::TonesWaiting() >= kToneQueueLength) page::WaitForToneRoom(kToneQueueLength);
+    page::QueueTone(frequency, duration, seconds);
   }
-  if (page::TonesWaiting() >= kToneQueueLength) page::WaitForToneRoom(kToneQueueLength);
-  page::QueueTone(static_cast<int>(frequency), duration, ToneSeconds(duration));
+
+  void Silence() override { page::Silence(); }
+  void WaitForTones() override { page::WaitForTones(); }
+};
+
+}  // namespace
+
+TonePlayer* WebPlatform::Speaker() {
+  static PageTones tones;
+  return &tones;
 }
-
-void WaitForTones() { page::WaitForTones(); }
-
-// The queue starts and ends empty and silent.
-void StartTonePlayer() { page::Silence(); }
-void StopTonePlayer() { page::Silence(); }
 
 }  // namespace pairohm

@@ -178,7 +178,7 @@ class Silent : public Platform {
   void WaitForInput() override {}
   void StartTone(int) override { ++started_; }
   void StopTone() override {}
-  bool SoundsTones() const override { return false; }
+  TonePlayer* Speaker() override { return nullptr; }
 
   int started_ = 0;
   CellScreen shown_;

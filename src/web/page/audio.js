@@ -4,7 +4,7 @@
 const PairohmAudio = (function () {
   'use strict';
 
-  const audio = {context: null, output: null, muted: false, sounding: null, lastEnd: 0, timerClock: 0};
+  const audio = {context: null, output: null, muted: false, lastEnd: 0, timerClock: 0};
   const tones = {queue: [], played: [], end: 0};
 
   function unlock() {
@@ -32,10 +32,8 @@ const PairohmAudio = (function () {
     // the one before it has ended.
     const begin = Math.max(context.currentTime, start + context.currentTime - now(), audio.lastEnd);
     oscillator.start(begin);
-    if (end !== null) {
-      audio.lastEnd = begin + (end - start);
-      oscillator.stop(audio.lastEnd);
-    }
+    audio.lastEnd = begin + (end - start);
+    oscillator.stop(audio.lastEnd);
     return oscillator;
   }
 
@@ -59,16 +57,6 @@ const PairohmAudio = (function () {
     tones.played.push(tone);
   }
 
-  function stopTone() {
-    if (audio.sounding) audio.sounding.stop();
-    audio.sounding = null;
-  }
-
-  function startTone(frequency) {
-    stopTone();
-    audio.sounding = sound(frequency, now(), null);
-  }
-
   function silence() {
     const at = now();
     for (const tone of tones.queue) {
@@ -79,7 +67,6 @@ const PairohmAudio = (function () {
     tones.queue = [];
     tones.end = Math.min(tones.end, at);
     audio.lastEnd = 0;
-    stopTone();
   }
 
   // Muting stops what sounds now; the queue keeps its timing.
@@ -88,7 +75,6 @@ const PairohmAudio = (function () {
       if (tone.oscillator) tone.oscillator.stop();
       tone.oscillator = null;
     }
-    stopTone();
   }
 
   const sleep = (seconds) => new Promise((resolve) => setTimeout(resolve, Math.max(0, seconds) * 1000));
@@ -129,7 +115,7 @@ const PairohmAudio = (function () {
   function setTimerClock(hertz) { audio.timerClock = hertz; }
 
   return {
-    unlock, tonesWaiting, queueTone, silence, waitForToneRoom, waitForTones, startTone, stopTone, setUpMute, played,
+    unlock, tonesWaiting, queueTone, silence, waitForToneRoom, waitForTones, setUpMute, played,
     setTimerClock,
   };
 })();

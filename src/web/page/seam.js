@@ -182,8 +182,6 @@ const PairohmSeam = (function () {
     silence: PairohmAudio.silence,
     waitForToneRoom: PairohmAudio.waitForToneRoom,
     waitForTones: PairohmAudio.waitForTones,
-    startTone: PairohmAudio.startTone,
-    stopTone: PairohmAudio.stopTone,
   };
 
   function glyphTable() {
