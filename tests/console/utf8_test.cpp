@@ -31,14 +31,7 @@ TEST(ReadUtf8, AgreesWithTheCLibraryOnEveryPairOfBytes) {
   const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   ASSERT_NE(utf8, nullptr) << "no C.UTF-8 locale";
   const locale_t previous = uselocale(utf8);
-  const char* const tails[] = {"",
-                               "\x80",
-                               "\xBF",
-                               "\x80\x80",
-                               "\xBF\xBF",
-                               "A",
-                               "\x80"
-                               "A"};
+  const char* const tails[] = {"", "\x80", "\xBF", "\x80\x80", "\xBF\xBF", "A", "\x80\x41"};  // \x41: A
   int differences = 0;
   for (int first = 0; first < 256; ++first) {
     for (int second = 0; second < 256; ++second) {
