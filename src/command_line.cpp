@@ -22,7 +22,8 @@ namespace pairohm {
 namespace {
 
 // ASCII only, so that it reads the same in any locale and through any pager.
-constexpr std::string_view kUsage = R"(Usage: pairohm [--help | --version]
+// The values' ranges between the two halves are the prompts' own (Usage()).
+constexpr std::string_view kUsageBeforeRanges = R"(Usage: pairohm [--help | --version]
        pairohm --print | --csv [--] R T T1 T2
        pairohm --print | --csv < FILE
 
@@ -34,11 +35,9 @@ from 0.1 ohms to 8.2 megohms.
 
 The four values, asked on the screen (each until it is in its range) or
 given after --print or --csv:
-  R   resistance               0.5 to 16400000 ohms
-  T   tolerance of the window  0.1 to 5 %
-  T1  tolerance of R1          0.25 to 5 %
-  T2  tolerance of R2          0.25 to 5 %
-A value is read as the screen reads it (4700, 4.7E3, &H10), but it must be
+)";
+constexpr std::string_view kUsageAfterRanges =
+    R"(A value is read as the screen reads it (4700, 4.7E3, &H10), but it must be
 a number and nothing else: 4.7k is refused rather than taken as 4.7, and so
 is a value longer than the 255 characters the screen's line holds.
 
@@ -96,6 +95,8 @@ More in the manual page: man pairohm
 constexpr std::string_view kValuesUsage = "usage: pairohm --print|--csv [--] R T T1 T2";
 // The values by the names that the usage gives them, in the order asked.
 constexpr std::array<std::string_view, 4> kValueNames = {"R", "T", "T1", "T2"};
+constexpr std::array<std::string_view, 4> kValueMeanings = {"resistance", "tolerance of the window", "tolerance of R1",
+                                                            "tolerance of R2"};
 
 // As GNU programs give it: the version, the copyright line of LICENSE, the
 // licence and what it means.
@@ -149,6 +150,19 @@ std::string RangeOf(const ValuePrompt& value) {
   range.erase(range.find(')'));
   if (const std::size_t ohm = range.find("Ω"); ohm != std::string::npos) range.replace(ohm, strlen("Ω"), "ohms");
   return range;
+}
+
+// The usage, each value's line with the range its prompt writes.
+std::string Usage() {
+  std::string usage(kUsageBeforeRanges);
+  for (std::size_t k = 0; k < kRequestPrompts.size(); ++k) {
+    std::string line = "  " + std::string(kValueNames[k]);
+    line.resize(6, ' ');
+    line += kValueMeanings[k];
+    line.resize(31, ' ');
+    usage += line + RangeOf(kRequestPrompts[k]) + "\n";
+  }
+  return usage += kUsageAfterRanges;
 }
 
 // --- The values of a request -----------------------------------------------
@@ -304,7 +318,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const argv[]) {
   const Arguments read = Read(argc, argv);
   if (read.unknown) return Refuse(Unknown(*read.unknown), "see pairohm --help");
   if (read.formats.empty() && !read.values.empty()) return RefuseValuesWithoutAMode(read.values);
-  if (read.help) return Print(kUsage);
+  if (read.help) return Print(Usage());
   if (read.version) return Print(kVersion);
   if (read.formats.empty()) return std::nullopt;
   const PrintFormat format = read.formats.front();

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Builds PAIROHM and runs every test, one stage after the other:
-#
-#   normal    g++ in a Release build, the whole suite (unit tests, end-to-end tests in tmux)
-#   address   the same under AddressSanitizer with UndefinedBehaviorSanitizer
-#   thread    the same under ThreadSanitizer (the key reader, the tone player)
-#   clang     clang++ with warnings as errors, the whole suite
-#   lint      clang-format and clang-tidy over the sources
-#   aarch64   cross build for 64-bit ARM, unit tests under qemu
-#   armhf     cross build for 32-bit ARM, unit tests under qemu
-#   fuzz      a short run of each fuzz target (clang, libFuzzer)
-#   web       the page (Emscripten) in headless Chromium against the native screens
-#   package   the Debian package as the README makes it, held to lintian
+# Builds PAIROHM and runs every test, one stage after the other. The stages
+# are the workflow presets of CMakePresets.json, in its order, and each
+# stage's configure, build and test flags are its presets there;
+# `cmake --list-presets=workflow` says what each stage does, and
+# `cmake --workflow --preset address` is the address stage's build and tests
+# without this script. What presets cannot say is here: the tools a stage
+# needs (installed when missing), the PID namespace of the tests, and the
+# stages that do more than build and test (lint, fuzz, web, package: the
+# functions stage_<name> below). A stage that only builds and tests is added
+# in CMakePresets.json alone.
 #
 #   tools/run-tests.sh              all of them
 #   tools/run-tests.sh normal lint  just those
@@ -22,54 +20,54 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(normal address thread clang lint aarch64 armhf fuzz web package)
-default_stages=("${all_stages[@]}")
-stages=("${@:-${default_stages[@]}}")
-for stage in "${stages[@]}"; do
-  [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "unknown stage: $stage (one of: ${all_stages[*]})" >&2; exit 2; }
-done
-wants() { [[ " ${stages[*]} " == *" $1 "* ]]; }
+# The stages asked for; none means every stage.
+requested=("$@")
+wants() { [ ${#requested[@]} -eq 0 ] || [[ " ${requested[*]} " == *" $1 "* ]]; }
 
 # --- What a fresh machine of this kind lacks -------------------------------
+# One line per tool: the stage that needs it ("all": every run), a command on
+# the PATH or an absolute path (a glob) that shows it is there, and the Debian
+# package that brings it.
+requirements='
+all      cmake                                 cmake
+all      ninja                                 ninja-build
+all      g++                                   g++
+all      python3                               python3
+all      tmux                                  tmux
+all      screen                                screen            # the end-to-end tests under GNU screen
+all      /usr/include/term.h                   libtinfo-dev
+all      groff                                 groff-base        # checks the manual page
+all      /usr/include/gtest/gtest.h            libgtest-dev
+all      /usr/include/gmock/gmock.h            libgmock-dev
+all      /usr/include/benchmark/benchmark.h    libbenchmark-dev
+all      /usr/src/googletest                   googletest
+clang    clang++                               clang
+fuzz     clang++                               clang
+fuzz     /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a libclang-rt-14-dev
+lint     clang-format                          clang-format
+lint     clang-tidy                            clang-tidy
+aarch64  aarch64-linux-gnu-g++                 g++-aarch64-linux-gnu
+aarch64  qemu-aarch64                          qemu-user
+armhf    arm-linux-gnueabihf-g++               g++-arm-linux-gnueabihf
+armhf    qemu-arm                              qemu-user
+package  lintian                               lintian
+package  dpkg-buildflags                       dpkg-dev
+package  file                                  file
+web      emcc                                  emscripten
+web      chromium                              chromium
+web      npm                                   npm
+web      gs                                    ghostscript       # the print test draws the printed page
+'
 need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-command -v g++ >/dev/null || need+=(g++)
-command -v tmux >/dev/null || need+=(tmux)
-command -v screen >/dev/null || need+=(screen)  # the end-to-end tests under GNU screen
-[ -f /usr/include/term.h ] || need+=(libtinfo-dev)
-command -v groff >/dev/null || need+=(groff-base)  # the manual page's check
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-[ -d /usr/src/googletest ] || need+=(googletest)
-if wants clang || wants fuzz; then
-  command -v clang++ >/dev/null || need+=(clang)
-  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || need+=(libclang-rt-14-dev)
-fi
-if wants lint; then
-  command -v clang-format >/dev/null || need+=(clang-format)
-  command -v clang-tidy >/dev/null || need+=(clang-tidy)
-fi
-if wants aarch64; then
-  command -v aarch64-linux-gnu-g++ >/dev/null || need+=(g++-aarch64-linux-gnu)
-  command -v qemu-aarch64 >/dev/null || need+=(qemu-user)
-fi
-if wants armhf; then
-  command -v arm-linux-gnueabihf-g++ >/dev/null || need+=(g++-arm-linux-gnueabihf)
-  command -v qemu-arm >/dev/null || need+=(qemu-user)
-fi
-if wants package; then
-  command -v lintian >/dev/null || need+=(lintian)
-  command -v dpkg-buildflags >/dev/null || need+=(dpkg-dev)
-  command -v file >/dev/null || need+=(file)
-fi
-if wants web; then
-  command -v emcc >/dev/null || need+=(emscripten)
-  command -v chromium >/dev/null || need+=(chromium)
-  command -v npm >/dev/null || need+=(npm)
-  command -v gs >/dev/null || need+=(ghostscript)  # the print test draws the printed page
-fi
+while read -r stage what package _; do
+  [ -n "$stage" ] || continue
+  [ "$stage" = all ] || wants "$stage" || continue
+  if [[ $what == /* ]]; then
+    compgen -G "$what" >/dev/null || need+=("$package")
+  else
+    command -v "$what" >/dev/null || need+=("$package")
+  fi
+done <<<"$requirements"
 if [ ${#need[@]} -gt 0 ]; then
   mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
   if [ "$(id -u)" -ne 0 ]; then
@@ -87,26 +85,53 @@ if [ ${#need[@]} -gt 0 ]; then
   rm -f "$apt_log"
 fi
 
+# The stages: the workflow presets, in the order of CMakePresets.json.
+mapfile -t all_stages < <(python3 -c '
+import json
+for workflow in json.load(open("CMakePresets.json"))["workflowPresets"]:
+    print(workflow["name"])')
+stages=("${requested[@]:-${all_stages[@]}}")
+for stage in "${stages[@]}"; do
+  [[ " ${all_stages[*]} " == *" $stage "* ]] || { echo "unknown stage: $stage (one of: ${all_stages[*]})" >&2; exit 2; }
+done
+
+# Whether a stage's workflow has a step of this type (configure, build, test, package).
+has_step() {
+  python3 -c '
+import json, sys
+workflows = json.load(open("CMakePresets.json"))["workflowPresets"]
+steps = next(w["steps"] for w in workflows if w["name"] == sys.argv[1])
+sys.exit(0 if any(step["type"] == sys.argv[2] for step in steps) else 1)' "$1" "$2"
+}
+
 jobs=${PAIROHM_JOBS:-$(nproc)}
 
 # As root a wrong pid in a test could reach every process of the machine:
 # the tests then run in a PID namespace of their own, where no pid reaches
-# outside them. Where that cannot be had, each stage line says so.
+# outside them. Where that cannot be had, the line of every stage whose tests
+# ran, its failure and the summary say so.
 isolate=()
 isolation=""
 if [ "$(id -u)" -ne 0 ]; then
-  isolation=" (not root: no PID namespace)"
+  isolation="not root: no PID namespace"
 elif unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
   isolate=(unshare --pid --fork --kill-child --mount-proc)
 else
-  isolation=" (as root WITHOUT a PID namespace: unshare failed)"
+  isolation="as root WITHOUT a PID namespace: unshare failed"
 fi
+unisolated=""  # the note of the summary, once tests ran without the namespace
 total_passed=0 total_failed=0 total_skipped=0
 started=$SECONDS
 
-# One line per stage: its name, what it did, its time.
+# One line per stage: its name, what it did, its time, and a note after the
+# time (the missing PID namespace) so that the times stay in their column.
 report() {
-  printf '%-8s %-52s %4d s\n' "$1" "$2" "$3"
+  printf '%-8s %-58s %4d s%s\n' "$1" "$2" "$3" "${4:+  ($4)}"
+}
+
+# The last line: the tests counted so far, and how the run ended.
+summary() {
+  echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped ($1)${unisolated:+ ($unisolated)}"
 }
 
 # Fails the stage with the log in full.
@@ -114,90 +139,80 @@ fail_with() {
   local stage=$1 log=$2
   echo "--- $stage failed; its output:"
   cat "$log"
-  echo "tests: $total_passed passed, $((total_failed + 1)) failed, $total_skipped skipped (stage $stage did not finish)"
+  total_failed=$((total_failed + 1))
+  summary "stage $stage did not finish"
   exit 1
 }
 
-# Configures and builds one tree quietly; the log is shown only on failure.
-# A tree with tests must have them all: a missing GoogleTest stops the
+# Configures and builds the tree of one configure and build preset quietly;
+# the log is shown only on failure. A tree with tests must have them all
+# (PAIROHM_REQUIRE_TESTS in the presets): a missing GoogleTest stops the
 # configure instead of leaving the tests out.
 build_tree() {
-  local stage=$1 dir=$2
-  shift 2
-  local log=$dir.build.log
-  mkdir -p "$dir"
-  if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_REQUIRE_TESTS=ON "$@" &&
-    cmake --build "$dir" -j "$jobs"; } \
-    >"$log" 2>&1; then
+  local stage=$1 preset=${2:-$1}
+  local log=build-test-$preset.build.log
+  if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"$log" 2>&1; then
     fail_with "$stage" "$log"
   fi
 }
 
-# Runs a tree's tests; counts passed, failed and skipped from ctest's JUnit
-# report. Only the output of failing tests is shown.
+# Runs a stage's test preset; counts passed, failed and skipped from ctest's
+# JUnit report. Only the output of failing tests is shown.
 run_ctest() {
-  local stage=$1 dir=$2 start=$3
-  shift 3
-  local log=$dir.ctest.log junit=$PWD/$dir.junit.xml
+  local stage=$1 start=$2
+  local log=build-test-$stage.ctest.log junit=$PWD/build-test-$stage.junit.xml
   rm -f "$junit"
   local status=0
-  "${isolate[@]}" ctest --test-dir "$dir" --output-on-failure --output-junit "$junit" -j "$jobs" --timeout 300 "$@" >"$log" 2>&1 ||
-    status=$?
-  local head tests failures skipped
-  head=$(tr '\n\t' '  ' <"$junit" 2>/dev/null | grep -o -m1 '<testsuite [^>]*>' || true)
-  tests=$(sed -n 's/.* tests="\([0-9]*\)".*/\1/p' <<<"$head")
-  failures=$(sed -n 's/.* failures="\([0-9]*\)".*/\1/p' <<<"$head")
-  skipped=$(sed -n 's/.* skipped="\([0-9]*\)".*/\1/p' <<<"$head")
-  tests=${tests:-0} failures=${failures:-0} skipped=${skipped:-0}
+  "${isolate[@]}" ctest --preset "$stage" --output-junit "$junit" -j "$jobs" >"$log" 2>&1 || status=$?
+  local tests failures skipped
+  read -r tests failures skipped < <(python3 -c '
+import sys, xml.etree.ElementTree as tree
+suite = tree.parse(sys.argv[1]).getroot()
+print(*(suite.get(count, "0") for count in ("tests", "failures", "skipped")))' "$junit" 2>/dev/null || echo 0 0 0)
   local passed=$((tests - failures - skipped))
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failures))
   total_skipped=$((total_skipped + skipped))
+  unisolated=${unisolated:-$isolation}
   if [ "$status" -ne 0 ] || [ "$failures" -ne 0 ] || [ "$tests" -eq 0 ]; then
-    echo "--- $stage: $failures of $tests tests failed; their output:"
+    echo "--- $stage: $failures of $tests tests failed${isolation:+ ($isolation)}; their output:"
     # The failing tests' output in full; the passing tests' lines are noise.
     grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +(Passed|\*\*\*Skipped) +[0-9.]+ sec$|^ +Start +[0-9]+: ' "$log" || true
-    echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped (stopped after $stage)"
+    summary "stopped after $stage"
     exit 1
   fi
-  report "$stage" "$passed passed, $failures failed, $skipped skipped$isolation" $((SECONDS - start))
+  report "$stage" "$passed passed, $failures failed, $skipped skipped" $((SECONDS - start)) "$isolation"
 }
 
-stage_build_and_test() {
-  local stage=$1
-  shift
-  local start=$SECONDS dir=build-test-$stage
-  build_tree "$stage" "$dir" "$@"
-  run_ctest "$stage" "$dir" "$start"
+# A stage that only builds and tests: its workflow's presets.
+stage_workflow() {
+  local stage=$1 start=$SECONDS
+  build_tree "$stage"
+  if has_step "$stage" test; then
+    run_ctest "$stage" "$start"
+  else
+    report "$stage" "built" $((SECONDS - start))
+  fi
 }
 
-# Formatting of every source, and clang-tidy's checks over src/.
+# Formatting of every source, and clang-tidy's checks over src/ with the
+# compile database of the lint preset.
 stage_lint() {
-  local start=$SECONDS log=build-test-lint.log dir=build-test-lint
+  local start=$SECONDS log=build-test-lint.log
   mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp')
   if ! clang-format --dry-run --Werror "${sources[@]}" >"$log" 2>&1; then
     fail_with lint "$log"
   fi
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF >"$log" 2>&1 ||
-    fail_with lint "$log"
-  if ! run-clang-tidy -quiet -p "$dir" -j "$jobs" "$PWD/src/" >"$log" 2>&1 || grep -q -E '(warning|error):' "$log"; then
+  cmake --preset lint >"$log" 2>&1 || fail_with lint "$log"
+  if ! run-clang-tidy -quiet -p build-test-lint -j "$jobs" "$PWD/src/" >"$log" 2>&1 || grep -q -E '(warning|error):' "$log"; then
     fail_with lint "$log"
   fi
   report lint "clang-format clean (${#sources[@]} files), clang-tidy clean on src/" $((SECONDS - start))
 }
 
-# Cross builds: the unit tests run under qemu through CMake's emulator; the
-# end-to-end tests need the program on a real pty and are left to the
-# native stages.
-stage_cross() {
-  local stage=$1 start=$SECONDS dir=build-test-$1
-  build_tree "$stage" "$dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$stage.cmake" -DPAIROHM_BENCHMARKS=OFF
-  run_ctest "$stage" "$dir" "$start" -LE e2e
-}
-
 stage_fuzz() {
   local start=$SECONDS dir=build-test-fuzz seconds=15
-  CXX=clang++ build_tree fuzz "$dir" -DPAIROHM_FUZZ=ON -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF
+  build_tree fuzz
   local targets=("$dir"/fuzz/*_fuzz)
   local i=0
   for target in "${targets[@]}"; do
@@ -218,24 +233,24 @@ stage_fuzz() {
       fail_with fuzz "$log"
     fi
   done
-  [ -t 1 ] && printf '%-70s\r' ''
+  [ -t 1 ] && printf '%-76s\r' ''
   report fuzz "${#targets[@]} targets, ${seconds} s each, no failure" $((SECONDS - start))
 }
 
-# The package of the README's steps, from a build without the tests: cpack
-# refuses to make it without a maintainer, and lintian finds neither an error
-# nor a warning in it. The maintainer is the script's own, on a domain kept
-# for examples, whoever runs the script.
+# The package of the README's steps, from the package preset's build
+# without the tests: cpack refuses to make it without a maintainer, and
+# lintian finds neither an error nor a warning in it. The maintainer is the
+# script's own, on a domain kept for examples, whoever runs the script.
 stage_package() {
   local start=$SECONDS dir=build-test-package log=build-test-package.log
-  build_tree package "$dir" -DBUILD_TESTING=OFF -DPAIROHM_BENCHMARKS=OFF -DPAIROHM_WERROR=ON
+  build_tree package
   rm -f "$dir"/pairohm_*.deb
-  if (cd "$dir" && env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL cpack -G DEB) >"$log" 2>&1 ||
+  if env -u DEBFULLNAME -u DEBEMAIL -u NAME -u EMAIL cpack --preset package >"$log" 2>&1 ||
     ! grep -q DEBFULLNAME "$log"; then
     echo "cpack made a package without a maintainer, or did not say why it would not" >>"$log"
     fail_with package "$log"
   fi
-  (cd "$dir" && DEBFULLNAME="PAIROHM test script" DEBEMAIL=tests@example.org cpack -G DEB) >"$log" 2>&1 ||
+  DEBFULLNAME="PAIROHM test script" DEBEMAIL=tests@example.org cpack --preset package >"$log" 2>&1 ||
     fail_with package "$log"
   local deb
   deb=$(echo "$dir"/pairohm_*.deb)
@@ -245,20 +260,16 @@ stage_package() {
   report package "$(basename "$deb"): lintian finds no error, no warning" $((SECONDS - start))
 }
 
-# The page: built with Emscripten, then driven in headless Chromium with real
-# key events, each screen compared with the same keys on the native virtual
-# terminal (tests/web). puppeteer-core comes from npm at the version of the
-# lock file; the browser is the Chromium on the PATH, nothing is downloaded
-# for it. The README's pictures are taken too, into the build folder.
+# The page: built with Emscripten (preset web), then driven in headless
+# Chromium with real key events, each screen compared with the same keys on
+# the native virtual terminal (preset web-native, tests/web). puppeteer-core
+# comes from npm at the version of the lock file; the browser is the
+# Chromium on the PATH, nothing is downloaded for it. The README's pictures
+# are taken too, into the build folder.
 stage_web() {
   local start=$SECONDS dir=build-test-web log=build-test-web.log
-  mkdir -p "$dir"
-  if ! { cmake -S . -B "$dir/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAIROHM_WERROR=ON \
-    -DPAIROHM_BENCHMARKS=OFF && cmake --build "$dir/native" -j "$jobs" --target pairohm_screen_steps &&
-    emcmake cmake -S . -B "$dir/page" -G Ninja -DPAIROHM_WERROR=ON && cmake --build "$dir/page" -j "$jobs"; } \
-    >"$log" 2>&1; then
-    fail_with web "$log"
-  fi
+  build_tree web web-native
+  build_tree web web
   if [ ! -f tests/web/node_modules/.package-lock.json ] ||
     [ tests/web/package-lock.json -nt tests/web/node_modules/.package-lock.json ]; then
     (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund) >"$log" 2>&1 || fail_with web "$log"
@@ -266,17 +277,19 @@ stage_web() {
   local status=0
   node tests/web/web_test.mjs "$dir/page/pairohm.html" "$dir/native/tests/web/pairohm_screen_steps" >"$log" 2>&1 ||
     status=$?
-  local summary passed failed
-  summary=$(grep -o 'web tests: [0-9]* passed, [0-9]* failed' "$log" || true)
+  local summary passed failed skipped
+  summary=$(grep -o 'web tests: [0-9]* passed, [0-9]* failed, [0-9]* skipped' "$log" || true)
   passed=$(sed -n 's/web tests: \([0-9]*\) passed.*/\1/p' <<<"$summary")
-  failed=$(sed -n 's/.* \([0-9]*\) failed/\1/p' <<<"$summary")
-  passed=${passed:-0} failed=${failed:-0}
+  failed=$(sed -n 's/.* \([0-9]*\) failed.*/\1/p' <<<"$summary")
+  skipped=$(sed -n 's/.* \([0-9]*\) skipped/\1/p' <<<"$summary")
+  passed=${passed:-0} failed=${failed:-0} skipped=${skipped:-0}
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failed))
+  total_skipped=$((total_skipped + skipped))
   if [ "$status" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$passed" -eq 0 ]; then
     echo "--- web: $failed failed; the output:"
     cat "$log"
-    echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped (stopped after web)"
+    summary "stopped after web"
     exit 1
   fi
   # The README's pictures, taken again: told when they no longer match the
@@ -286,21 +299,15 @@ stage_web() {
   for picture in "$dir"/pictures/*.png; do
     cmp -s "$picture" "doc/web/$(basename "$picture")" || pictures="pictures differ from doc/web"
   done
-  report web "$passed passed, $failed failed, $pictures" $((SECONDS - start))
+  report web "$passed passed, $failed failed, $skipped skipped, $pictures" $((SECONDS - start))
 }
 
 for stage in "${stages[@]}"; do
-  case $stage in
-    normal) stage_build_and_test normal -DPAIROHM_WERROR=ON -DCMAKE_BUILD_TYPE=Release ;;
-    address) stage_build_and_test address -DPAIROHM_SANITIZER=address ;;
-    thread) stage_build_and_test thread -DPAIROHM_SANITIZER=thread ;;
-    clang) stage_build_and_test clang -DCMAKE_CXX_COMPILER=clang++ -DPAIROHM_WERROR=ON ;;
-    lint) stage_lint ;;
-    aarch64 | armhf) stage_cross "$stage" ;;
-    fuzz) stage_fuzz ;;
-    web) stage_web ;;
-    package) stage_package ;;
-  esac
+  if declare -F "stage_$stage" >/dev/null; then
+    "stage_$stage"
+  else
+    stage_workflow "$stage"
+  fi
 done
 
-echo "tests: $total_passed passed, $total_failed failed, $total_skipped skipped ($((SECONDS - started)) s)"
+summary "$((SECONDS - started)) s"

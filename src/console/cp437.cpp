@@ -38,18 +38,12 @@ std::string Cp437ToUtf8(std::string_view text) {
 
 std::string Utf8ToCp437(std::string_view text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || i + extra >= text.size()) {
-      ++i;  // a stray continuation byte or a cut-off sequence
-      continue;
-    }
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += extra + 1;
-    if (auto code = UnicodeToCp437(cp)) out += static_cast<char>(*code);
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Read read = ReadUtf8(text.substr(i));
+    if (read.kind == Utf8Read::kIncomplete) break;  // cut off at the end
+    i += read.length;
+    if (read.kind != Utf8Read::kChar) continue;
+    if (auto code = UnicodeToCp437(read.codePoint)) out += static_cast<char>(*code);
   }
   return out;
 }

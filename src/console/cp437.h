@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace pairohm {
 
 // Glyphs of the 256 codes; code 0 draws as a blank. Eight to a row.
@@ -69,14 +71,12 @@ struct Cp437Literal {
   std::size_t length = 0;
 
   consteval Cp437Literal(const char (&utf8)[Size]) {  // NOLINT: implicit on purpose
-    std::size_t i = 0;
-    while (i + 1 < Size) {
-      const auto lead = static_cast<unsigned char>(utf8[i]);
-      const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-      char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-      for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-      i += extra + 1;
-      const int code = Cp437CodeOf(cp);
+    const std::string_view text(utf8, Size - 1);
+    for (std::size_t i = 0; i < text.size();) {
+      const Utf8Read read = ReadUtf8(text.substr(i));
+      if (read.kind != Utf8Read::kChar) throw "not UTF-8";
+      i += read.length;
+      const int code = Cp437CodeOf(read.codePoint);
       if (code < 0) throw "character without a code page 437 form";
       bytes[length++] = static_cast<char>(code);
     }
@@ -102,8 +102,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // A text of code page 437 bytes as UTF-8 (for readable tests and messages).
 std::string Cp437ToUtf8(std::string_view text);
 
-// UTF-8 text as code page 437 bytes; characters without a cp437 form are
-// dropped. Lets code and tests write "Ω" and "─" as they look.
+// UTF-8 text as code page 437 bytes; characters without a cp437 form and
+// bytes that are not UTF-8 are dropped. Lets code and tests write "Ω" and "─" as they look.
 std::string Utf8ToCp437(std::string_view text);
 
 }  // namespace pairohm

@@ -12,6 +12,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"
+#include "console/utf8.h"
 
 namespace pairohm {
 namespace {
@@ -107,18 +108,6 @@ struct NumberedFinal {
 };
 constexpr NumberedFinal kNumberedFinals[] = {{'~', 0}, {'$', kShift}, {'^', kCtrl}, {'@', kCtrl | kShift}};
 
-// UTF-8 lead bytes: the length of the character and the range of its
-// first continuation byte, which shuts out overlong forms, surrogates and
-// code points past U+10FFFF.
-struct Utf8Lead {
-  unsigned char low, high;
-  std::size_t length;
-  unsigned char firstLow, firstHigh;
-};
-constexpr Utf8Lead kUtf8Leads[] = {
-    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F},
-    {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
-};
 
 // What the front of the held bytes is.
 struct Unit {
@@ -232,22 +221,13 @@ Unit DecodeSequence(std::string_view bytes, std::size_t introducerAt, int modifi
 
 // A character typed as UTF-8: its key by the console's typed-character rules.
 Unit DecodeUtf8(std::string_view bytes, bool alt) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  const auto* form = std::find_if(std::begin(kUtf8Leads), std::end(kUtf8Leads),
-                                  [lead](const Utf8Lead& f) { return lead >= f.low && lead <= f.high; });
-  // Not a lead byte. xterm's 8-bit Alt form is switched off while the
-  // program runs, so such a byte is noise or another encoding: dropped.
-  if (form == std::end(kUtf8Leads)) return {Unit::kDropped, 1};
-  char32_t codePoint = lead & (0x7F >> form->length);
-  for (std::size_t i = 1; i < form->length; ++i) {
-    if (i == bytes.size()) return {Unit::kIncomplete};
-    const auto next = static_cast<unsigned char>(bytes[i]);
-    const unsigned char low = i == 1 ? form->firstLow : 0x80;
-    const unsigned char high = i == 1 ? form->firstHigh : 0xBF;
-    if (next < low || next > high) return {Unit::kDropped, i};  // the byte that broke it is read afresh
-    codePoint = codePoint << 6 | (next & 0x3F);
-  }
-  return {Unit::kKey, form->length, *TypedKeyValue(codePoint, alt)};
+  const Utf8Read read = ReadUtf8(bytes);
+  if (read.kind == Utf8Read::kIncomplete) return {Unit::kIncomplete};
+  // Not UTF-8. xterm's 8-bit Alt form is switched off while the program
+  // runs, so such bytes are noise or another encoding: dropped, up to the
+  // byte that broke the character, which is read afresh.
+  if (read.kind == Utf8Read::kInvalid) return {Unit::kDropped, read.length};
+  return {Unit::kKey, read.length, *TypedKeyValue(read.codePoint, alt)};
 }
 
 // A key that is not an escape sequence, `alt` held or not: a byte below

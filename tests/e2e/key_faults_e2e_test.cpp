@@ -2,7 +2,6 @@
 // every modifier in each terminal's encoding, pasted characters that look
 // like editing keys, a paste far larger than anyone types, and ESC over a
 // slow link.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "pane_checks.h"
+#include "scratch.h"
 #include "tmux_pane.h"
 
 namespace pairohm::e2e {
@@ -231,11 +231,8 @@ TEST_F(KeyFaultsE2e, HugePasteKeepsMemoryFlatAndTheProgramAnswers) {
 // where the ESC key alone would end the program. A lone ESC is still ESC,
 // once its time is up: it erases the value being typed.
 TEST_F(KeyFaultsE2e, EscDelayKeepsASplitSequenceOneKey) {
-  char dir[] = "/tmp/pairohm-escdelay-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string script = std::string(dir) + "/slow-link.sh";
-  std::ofstream(script) << "#!/bin/sh\nESCDELAY=5000 exec '" << kProgram << "'\n";
-  chmod(script.c_str(), 0755);
+  const Scratch scratch;
+  const std::string script = scratch.Script("slow-link.sh", "ESCDELAY=5000 exec '" + std::string(kProgram) + "'\n");
 
   ASSERT_NO_FATAL_FAILURE(Start(script));
   SendHex("\x1b");
@@ -251,7 +248,6 @@ TEST_F(KeyFaultsE2e, EscDelayKeepsASplitSequenceOneKey) {
 
   pane_->SendKeys({"F10", "Enter"});
   ASSERT_NO_FATAL_FAILURE(ExpectEndedCleared());
-  RunCommand({"rm", "-rf", dir});
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -21,6 +19,7 @@
 
 #include "pane_checks.h"
 #include "pane_output.h"
+#include "scratch.h"
 #include "support/mini_terminal.h"
 #include "support/rule_line.h"
 #include "support/screens.h"
@@ -340,15 +339,10 @@ TEST(ProgramShortOfMemory, SaysProgramTooBig) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's run time does not start under a small address-space limit";
 #endif
-  char dir[] = "/tmp/pairohm-small-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string script = std::string(dir) + "/limited.sh";
-  {
-    std::ofstream out(script);
-    // Enough to load the program, not enough for a thread's 8 MB stack.
-    out << "#!/bin/sh\nulimit -s 8192\nulimit -v 7000\nexec '" << kProgram << "'\n";
-  }
-  chmod(script.c_str(), 0755);
+  const Scratch scratch;
+  // Enough to load the program, not enough for a thread's 8 MB stack.
+  const std::string script =
+      scratch.Script("limited.sh", "ulimit -s 8192\nulimit -v 7000\nexec '" + std::string(kProgram) + "'\n");
   TmuxPane pane(script);
   const std::optional<int> exit = pane.WaitForExit();
   ASSERT_TRUE(exit.has_value());
@@ -356,7 +350,6 @@ TEST(ProgramShortOfMemory, SaysProgramTooBig) {
   EXPECT_EQ(pane.Stderr(), "");
   EXPECT_EQ(pane.SttyAfter(), pane.SttyBefore());
   EXPECT_TRUE(pane.WaitForScreen(ScreenOf({{1, "Program too big"}}))) << DescribeDifference({}, pane.LastCapture());
-  RunCommand({"rm", "-rf", dir});
 }
 
 // Without a terminal on both sides the program refuses with one line on
@@ -379,10 +372,9 @@ TEST(ProgramWithoutTerminal, RefusesWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    char dir[] = "/tmp/pairohm-noterm-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string out = c.output.empty() ? std::string(dir) + "/out" : c.output;
-    const std::string err = std::string(dir) + "/err";
+    const Scratch scratch;
+    const std::string out = c.output.empty() ? scratch.Path("out") : c.output;
+    const std::string err = scratch.Path("err");
     int status = -1;
     RunCommand({"sh", "-c", "\"$0\" < \"$1\" > \"$2\" 2> \"$3\"", kProgram, c.input, out, err}, &status);
     EXPECT_EQ(status, 1);
@@ -392,7 +384,6 @@ TEST(ProgramWithoutTerminal, RefusesWithOneLine) {
     if (c.output.empty()) {
       EXPECT_EQ(RunCommand({"cat", out}), "");
     }
-    RunCommand({"rm", "-rf", dir});
   }
   close(pty);
 }

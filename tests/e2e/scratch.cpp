@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "tmux_pane.h"
@@ -13,7 +14,8 @@ namespace pairohm::e2e {
 
 Scratch::Scratch() {
   char dir[] = "/tmp/pairohm-scratch-XXXXXX";
-  if (mkdtemp(dir)) dir_ = dir;
+  if (mkdtemp(dir) == nullptr) throw std::runtime_error("mkdtemp: no scratch folder");
+  dir_ = dir;
 }
 
 Scratch::~Scratch() { RunCommand({"rm", "-rf", dir_}); }

@@ -1,5 +1,7 @@
 // A folder of its own for the scripts and files of one end-to-end test,
-// removed at the end, and a poll for conditions outside the pane.
+// removed at the end however the test ends (a folder that cannot be made
+// ends the test with an exception), and a poll for conditions outside the
+// pane.
 #pragma once
 
 #include <chrono>
@@ -15,6 +17,8 @@ class Scratch {
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
+  // The folder itself, and a file in it.
+  const std::string& Folder() const { return dir_; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // A shell script with `body`, made executable; its path.
   std::string Script(const std::string& name, const std::string& body) const;

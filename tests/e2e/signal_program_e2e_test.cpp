@@ -3,7 +3,6 @@
 // the test before anything could be signalled.
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "scratch.h"
 #include "signal_program.h"
 #include "tmux_pane.h"
 
@@ -86,13 +86,10 @@ TEST(SignalProgram, RefusesEveryPidButTheProgramsOwn) {
 // A tmux that answers every command and never starts a program: the pane's
 // constructor ends the test with one message, and nothing is signalled.
 TEST(SignalProgram, PaneWhoseProgramNeverStartsEndsTheTest) {
-  char dir[] = "/tmp/pairohm-fake-tmux-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string fake = std::string(dir) + "/tmux";
-  std::ofstream(fake) << "#!/bin/sh\necho 'no pane for you' >&2\nexit 0\n";
-  ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
+  const Scratch scratch;
+  ASSERT_EQ(access(scratch.Script("tmux", "echo 'no pane for you' >&2\nexit 0\n").c_str(), X_OK), 0);
   const std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
-  setenv("PATH", (std::string(dir) + ":" + path).c_str(), 1);
+  setenv("PATH", (scratch.Folder() + ":" + path).c_str(), 1);
   Bystander bystander;
   std::string message;
   try {
@@ -103,7 +100,6 @@ TEST(SignalProgram, PaneWhoseProgramNeverStartsEndsTheTest) {
     message = e.what();
   }
   setenv("PATH", path.c_str(), 1);
-  RunCommand({"rm", "-rf", dir});
   EXPECT_NE(message.find("tmux did not start the program"), std::string::npos) << message;
   EXPECT_NE(message.find("no pane for you"), std::string::npos) << "tmux's own message: " << message;
   EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;

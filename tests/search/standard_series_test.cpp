@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "console/numbers/number_parse.h"
 #include "search/program_data.h"
 #include "support/virtual_terminal.h"
 
@@ -97,6 +100,22 @@ TEST(StandardValueText, EveryValueAsAShortDecimal) {
   } cases[] = {{-1, 1, "0.1"}, {-1, 2, "0.12"}, {0, 1, "1"},       {0, 15, "8.2"},    {1, 10, "47"},
                {2, 2, "120"},  {3, 3, "1500"},  {5, 10, "470000"}, {6, 15, "8200000"}};
   for (const auto& c : cases) EXPECT_EQ(StandardValueText(c.decade, c.index), c.text);
+}
+
+// The series text read by the console's number reader, item by item.
+TEST(NextSeriesNumber, TheProgramsSeriesGivesTheNearestSingles) {
+  const Single expected[15] = {1.0f, 1.2f, 1.5f, 1.8f, 2.2f, 2.7f, 3.3f, 3.6f,
+                               3.9f, 4.7f, 5.1f, 5.6f, 6.2f, 6.8f, 8.2f};
+  std::vector<Single> got;
+  VirtualTerminal vt;
+  const auto outcome = vt.Run([&] {
+    SetSeriesText(kSeriesText);
+    for (int i = 0; i < 15; ++i) got.push_back(Store(NextSeriesNumber()));
+  });
+  ASSERT_EQ(outcome, VirtualTerminal::Outcome::kReturned);
+  EXPECT_EQ(got, std::vector<Single>(std::begin(expected), std::end(expected)));
+  EXPECT_EQ(got[1], 1.2000000476837158203125f);
+  EXPECT_EQ(got[9], 4.69999980926513671875f);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "search/standard_series.h"
 #include "support/virtual_terminal.h"
 
 namespace pairohm {
@@ -280,21 +279,6 @@ TEST(StoreEntered, OverRangeEntriesLieOutsideEveryRange) {
       {ParseNumber("4.7").value, 4.69999980926513671875f},
   };
   for (const Case& c : cases) EXPECT_EQ(StoreEntered(c.entered), c.stored) << static_cast<double>(c.entered);
-}
-
-TEST(NextSeriesNumber, TheProgramsSeriesGivesTheNearestSingles) {
-  const Single expected[15] = {1.0f, 1.2f, 1.5f, 1.8f, 2.2f, 2.7f, 3.3f, 3.6f,
-                               3.9f, 4.7f, 5.1f, 5.6f, 6.2f, 6.8f, 8.2f};
-  std::vector<Single> got;
-  VirtualTerminal vt;
-  const auto outcome = vt.Run([&] {
-    SetSeriesText(kSeriesText);
-    for (int i = 0; i < 15; ++i) got.push_back(Store(NextSeriesNumber()));
-  });
-  ASSERT_EQ(outcome, VirtualTerminal::Outcome::kReturned);
-  EXPECT_EQ(got, std::vector<Single>(std::begin(expected), std::end(expected)));
-  EXPECT_EQ(got[1], 1.2000000476837158203125f);
-  EXPECT_EQ(got[9], 4.69999980926513671875f);
 }
 
 TEST(NextSeriesNumber, ItemsAndTheirErrors) {
