@@ -1,7 +1,8 @@
 // The renderer fed any sequence of cell screens, on a terminal of any size,
 // with the cursor shown or hidden: after every frame the model terminal must
 // show exactly the screen's cells (those that fit), see no sequence it does
-// not know, and the same screen again must cost nothing.
+// not know, and the same screen again must cost nothing. Each glyph must be
+// one that the system's code page 437 table lists for its code.
 //
 // Input: two bytes for the terminal's rows and columns, then operations of
 // four bytes each on the screen: a run of text, one cell, the whole screen
@@ -13,6 +14,7 @@
 
 #include "console/cell_screen.h"
 #include "support/mini_terminal.h"
+#include "support/system_cp437.h"
 #include "terminal/terminal_render.h"
 
 namespace {
@@ -36,7 +38,7 @@ void Check(pairohm::TerminalRenderer& renderer, pairohm::MiniTerminal& term, con
   std::string out;
   renderer.Render(screen, cursorVisible, out);
   term.Feed(out);
-  if (!pairohm::DifferenceFrom(term, screen).empty()) std::abort();
+  if (!pairohm::DifferenceFrom(term, screen, pairohm::testing_support::SystemShows).empty()) std::abort();
   const bool cursorOnTerminal = screen.Row() <= term.Rows() && screen.Column() <= term.Columns();
   if (cursorVisible && cursorOnTerminal &&
       (!term.CursorShown() || term.Row() != screen.Row() || term.Column() != screen.Column())) {
@@ -48,6 +50,13 @@ void Check(pairohm::TerminalRenderer& renderer, pairohm::MiniTerminal& term, con
 }
 
 }  // namespace
+
+// The system's table is read before the first input: a machine without it
+// stops here, saying so.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)pairohm::testing_support::SystemCp437();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
