@@ -39,6 +39,10 @@ command -v tmux >/dev/null || need+=(tmux)
 command -v screen >/dev/null || need+=(screen)  # the end-to-end tests under GNU screen
 [ -f /usr/include/term.h ] || need+=(libtinfo-dev)
 command -v groff >/dev/null || need+=(groff-base)  # the manual page's check
+[ -f /usr/share/consoletrans/cp437.sfm.gz ] || need+=(console-data)  # the code page 437 the tests hold to
+for entry in rxvt-unicode-256color:ncurses-term foot:foot-terminfo xterm-kitty:kitty-terminfo; do  # terminfo's keys
+  infocmp "${entry%%:*}" >/dev/null 2>&1 || need+=("${entry#*:}")
+done
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
