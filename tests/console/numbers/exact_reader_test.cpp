@@ -107,6 +107,7 @@ TEST(ExactReader, FollowsThePatternsRules) {
   const ExtendedBits kLimit{false, 16383 + 127, std::uint64_t{1} << 63};
   const ExtendedBits kMinusLimit{true, 16383 + 127, std::uint64_t{1} << 63};
   const ExtendedBits kLargestWhole{false, 16383 + 62, ~std::uint64_t{1}};
+  const ExtendedBits kMinusZero{true, 0, 0};
   struct Case {
     const char* text;
     bool isNumber;
@@ -123,7 +124,7 @@ TEST(ExactReader, FollowsThePatternsRules) {
       {"1,5", true, 1, "1"},
       {"abc", false, 0, "0"},
       {"", false, 0, "0"},
-      {"-", false, 1, "-0"},
+      {"-", false, 1, "-0", &kMinusZero},
       {"-2", true, 2, "-2"},
       {".", false, 1, "0"},
       {"1E", true, 2, "1"},
