@@ -5,8 +5,10 @@
 // one that the system's code page 437 table lists for its code.
 //
 // Input: two bytes for the terminal's rows and columns, then operations of
-// four bytes each on the screen: a run of text, one cell, the whole screen
-// cleared, or a frame rendered (the cursor placed and shown or hidden).
+// four bytes each on the screen: a run of text (blanks, repeated glyphs or
+// successive codes, so that every code is soon drawn), one cell, the whole
+// screen cleared, or a frame rendered (the cursor placed and shown or
+// hidden).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,11 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int column = 1 + op[2] % CellScreen::kColumns;
     screen.SetAttribute(op[0] & 0x80 ? op[3] : kAttributes[(op[0] >> 2) & 7]);
     switch (op[0] & 3) {
-      case 0: {  // a run: blanks, or a few glyphs repeated
+      case 0: {  // a run: blanks, a few glyphs repeated, or codes one after the other
         const int length = 1 + op[3] % (CellScreen::kColumns + 1 - column);
         std::string text(length, ' ');
         if (op[0] & 0x20) {
           for (int i = 0; i < length; ++i) text[i] = "a \xC4\xDB\xEA."[(i + op[3]) % 6];
+        } else if (op[0] & 0x40) {
+          for (int i = 0; i < length; ++i) text[i] = static_cast<char>(op[1] * 7 + i);
         }
         PutClipped(screen, row, column, text);
         break;
