@@ -1,8 +1,9 @@
 // The key decoder on any bytes: it must end, deliver only well-formed key
 // values, hold nothing once every deadline has passed, and not depend on how
 // bytes read at one instant were split into reads. And on keys as terminals
-// send them (the tests' table of encodings): any run of them, cut anywhere,
-// must give exactly their keys.
+// send them (the tests' table of encodings, and every string terminfo
+// describes for the terminals in use, read with infocmp when the target
+// starts): any run of them, cut anywhere, must give exactly their keys.
 //
 // Input: a stream of reads, each a control byte (low 3 bits: read length
 // 1-8; the rest: milliseconds since the previous read, in steps of 5)
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "support/key_encodings.h"
+#include "support/terminfo_keys.h"
 #include "terminal/key_decoder.h"
 
 namespace {
@@ -56,10 +58,22 @@ void CheckSplitDoesNotMatter(const std::uint8_t* data, std::size_t size) {
   if (wholeKeys != cutKeys || whole.Deadline() != cut.Deadline()) std::abort();
 }
 
+// The tests' table and terminfo's strings, each with the key it must give.
+std::vector<pairohm::testing_support::KeyEncoding> Encodings() {
+  std::vector<pairohm::testing_support::KeyEncoding> all = pairohm::testing_support::TerminalKeyEncodings();
+  for (auto& encoding : pairohm::testing_support::TerminfoKeyEncodings()) all.push_back(std::move(encoding));
+  return all;
+}
+
+const std::vector<pairohm::testing_support::KeyEncoding>& Table() {
+  static const std::vector<pairohm::testing_support::KeyEncoding> table = Encodings();
+  return table;
+}
+
 // Encodings from the table one after the other, each cut where the input
 // says, read at one instant: exactly their keys, and nothing held.
 void CheckTableEncodings(const std::uint8_t* data, std::size_t size) {
-  const auto& table = pairohm::testing_support::TerminalKeyEncodings();
+  const auto& table = Table();
   const auto now = KeyDecoder::Clock::time_point{} + std::chrono::hours(1);
   KeyDecoder decoder;
   std::vector<KeyValue> keys, expected;
@@ -101,6 +115,13 @@ void CheckTimedReads(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+
+// infocmp runs before the first input: a machine without the entries stops
+// here, saying which.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)Table();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CheckSplitDoesNotMatter(data, size);

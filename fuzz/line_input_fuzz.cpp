@@ -5,14 +5,17 @@
 // erasing the last character, back across a row's start to column 80 of the
 // row above, also on a screen that the line has scrolled; ESC erasing them
 // all; the prompt never erased; Enter ending the line (not echoed) with an
-// EndLine. After Enter the whole screen, the cursor
-// and the number must be the model's.
+// EndLine. After Enter the whole screen and the cursor must be the model's,
+// and the number the one the tests' exact reader (tests/support) reads from
+// the model's line: big-integer arithmetic rounded once, not the program's
+// own conversion (see ReadingDifference for how near it must be).
 //
 // Input: two bytes for the row and column where the line starts, then one
 // key a byte; the line ends with Enter after the last byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "console/numbers/line_input.h"
 #include "console/numbers/number_parse.h"
 #include "console/screen.h"
+#include "support/exact_reader.h"
 #include "support/virtual_terminal.h"
 
 namespace {
@@ -194,7 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (shown.Row() != model.row || shown.Column() != 1 || shown.LineBreakPending() || vt.CursorVisibleAtEnd())
     std::abort();
 
-  const pairohm::Extended expectedValue = pairohm::ParseNumber(model.line).value;
-  if (!(value == expectedValue) || pairohm::SignBit(value) != pairohm::SignBit(expectedValue)) std::abort();
+  const float stored = pairohm::StoreEntered(value);
+  std::uint32_t storedBits = 0;
+  std::memcpy(&storedBits, &stored, sizeof storedBits);
+  const pairohm::testing_support::ExtendedBits valueBits{value.IsNegative(), value.BiasedExponent(),
+                                                         value.Significand()};
+  if (!pairohm::testing_support::ReadingDifference(model.line, valueBits, storedBits).empty()) std::abort();
   return 0;
 }

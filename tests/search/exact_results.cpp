@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 #include "support/wide_multiply.h"
 
@@ -162,13 +163,40 @@ std::string ResistorText(int decade, int index) {
   return text;
 }
 
-std::string NumberText(Rounded r, bool withSign, int width) {
-  const long long h = static_cast<long long>(r.hundredths);
+// A rounding as an ordered key: 2h for +h hundredths, -(2h + 1) for -h.
+long long KeyOf(long long hundredths, bool negative) { return negative ? -(2 * hundredths + 1) : 2 * hundredths; }
+long long KeyOf(Rounded r) { return KeyOf(static_cast<long long>(r.hundredths), r.negative); }
+
+std::string NumberText(long long key, bool withSign, int width) {
+  const bool negative = key < 0;
+  const long long h = negative ? (-key - 1) / 2 : key / 2;
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%s%lld.%02lld", withSign ? (r.negative ? "-" : "+") : "", h / 100, h % 100);
+  std::snprintf(digits, sizeof digits, "%s%lld.%02lld", withSign ? (negative ? "-" : "+") : "", h / 100, h % 100);
   char text[40];
   std::snprintf(text, sizeof text, "%*s", width, digits);
   return text;
+}
+
+// The key of a number's text, if `text` is one as NumberText writes it.
+std::optional<long long> KeyOfText(const std::string& text, bool withSign, int width) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  std::size_t at = start;
+  bool negative = false;
+  if (withSign) {
+    if (text[at] != '+' && text[at] != '-') return std::nullopt;
+    negative = text[at++] == '-';
+  }
+  long long h = 0;
+  int digits = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] == '.') continue;
+    if (text[at] < '0' || text[at] > '9' || ++digits > 15) return std::nullopt;
+    h = h * 10 + (text[at] - '0');
+  }
+  const long long key = KeyOf(h, negative);
+  if (NumberText(key, withSign, width) != text) return std::nullopt;
+  return key;
 }
 
 // How near to a tie the program's singles may bring a value: 2^-bits of its
@@ -190,41 +218,44 @@ struct Doubt {
   }
 };
 
-// The texts a number may show: rounded away from zero and, for a tie, also
-// toward it; and those of the values `margin` either side of it.
-std::vector<std::string> Choices(Fraction value, Fraction margin, bool withSign, int width, Doubt& doubt) {
+ExactLine::Piece Fixed(std::string text) { return {std::move(text)}; }
+
+// A number and the roundings it may show: rounded away from zero and, for a
+// tie, also toward it; and every rounding of the values `margin` either side
+// of it.
+ExactLine::Piece Number(Fraction value, Fraction margin, bool withSign, int width) {
   const Rounded r = ToHundredths(value);
-  std::vector<std::string> texts{NumberText(r, withSign, width)};
-  if (r.halfway) texts.push_back(NumberText({r.hundredths - 1, r.negative, false}, withSign, width));
-  if (margin.num == 0) return texts;
-  if (Fraction{1, 200} <= margin) doubt.decided = false;
-  for (const Fraction edge : {value - margin, value + margin}) {
-    const std::string text = NumberText(ToHundredths(edge), withSign, width);
-    if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+  ExactLine::Piece piece{"", width, withSign, KeyOf(r), KeyOf(r), KeyOf(r)};
+  if (r.halfway) {
+    const long long towardZero = KeyOf(static_cast<long long>(r.hundredths) - 1, r.negative);
+    piece.lowest = std::min(piece.lowest, towardZero);
+    piece.highest = std::max(piece.highest, towardZero);
   }
-  return texts;
-}
-
-Fraction DecimalFraction(std::string_view text) { return {Hundredths(text), 100}; }
-
-// Every line the pieces can make, the first choice of each piece first.
-std::vector<std::string> Combinations(const std::vector<std::vector<std::string>>& pieces) {
-  std::vector<std::string> lines{""};
-  for (const std::vector<std::string>& choices : pieces) {
-    std::vector<std::string> longer;
-    for (const std::string& line : lines)
-      for (const std::string& choice : choices) longer.push_back(line + choice);
-    lines = std::move(longer);
-  }
-  return lines;
+  if (margin.num == 0) return piece;
+  piece.lowest = std::min(piece.lowest, KeyOf(ToHundredths(value - margin)));
+  piece.highest = std::max(piece.highest, KeyOf(ToHundredths(value + margin)));
+  return piece;
 }
 
 }  // namespace
 
-const std::string& ExactLine::Matching(const std::string& shown) const {
-  for (const std::string& text : texts)
-    if (text == shown) return text;
-  return texts.front();
+std::string ExactLine::Matching(const std::string& shown) const {
+  std::string nearest;
+  std::size_t at = 0;
+  bool admissible = true;
+  for (const Piece& piece : pieces) {
+    if (piece.text.empty()) {
+      nearest += NumberText(piece.nearest, piece.withSign, piece.width);
+      const auto key = KeyOfText(shown.substr(std::min(at, shown.size()), piece.width), piece.withSign, piece.width);
+      admissible = admissible && key && *key >= piece.lowest && *key <= piece.highest;
+      at += piece.width;
+    } else {
+      nearest += piece.text;
+      admissible = admissible && shown.compare(std::min(at, shown.size()), piece.text.size(), piece.text) == 0;
+      at += piece.text.size();
+    }
+  }
+  return admissible && at == shown.size() ? shown : nearest;
 }
 
 long long Hundredths(std::string_view decimal) {
@@ -245,6 +276,26 @@ long long Hundredths(std::string_view decimal) {
   return whole * 100 + fraction;
 }
 
+namespace {
+
+// A decimal text, digits with at most one point, as an exact fraction.
+Fraction DecimalFraction(std::string_view decimal) {
+  long long digits = 0, scale = 1;
+  bool point = false;
+  for (char c : decimal) {
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || digits > 100000000000000LL) std::abort();
+    digits = digits * 10 + (c - '0');
+    if (point) scale *= 10;
+  }
+  return Reduced(digits, scale);
+}
+
+}  // namespace
+
 std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode) {
   bool decided = true;
   return ExactResultLines(request, mode, 0, decided);
@@ -263,9 +314,9 @@ std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode
 
   auto combine = [parallel](Fraction a, Fraction b) { return parallel ? a * b / (a + b) : a + b; };
   auto deviation = [&](Fraction value) { return hundred * (value / R - Whole(1)); };
-  auto deviationChoices = [&](Fraction value) {
+  auto deviationNumber = [&](Fraction value) {
     const Fraction d = deviation(value);
-    return Choices(d, doubt.Of(d, 100), true, 6, doubt);
+    return Number(d, doubt.Of(d, 100), true, 6);
   };
 
   std::vector<ExactLine> lines;
@@ -284,15 +335,10 @@ std::vector<ExactLine> ExactResultLines(const DecimalRequest& request, Mode mode
           if (!(doubt.Less(RL, nom, true) && doubt.Less(nom, RH, true))) continue;
           const Fraction min = combine(A * (hundred - T1) / hundred, B * (hundred - T2) / hundred);
           const Fraction max = combine(A * (hundred + T1) / hundred, B * (hundred + T2) / hundred);
-          lines.push_back({Combinations(
-              {{ResistorText(e1, i1) + (parallel ? "   //   " : "    +   ") + ResistorText(e2, i2) + "          "},
-               Choices(nom, doubt.Of(nom), false, 11, doubt),
-               {" Ω           "},
-               deviationChoices(min),
-               {"  "},
-               deviationChoices(nom),
-               {"  "},
-               deviationChoices(max)})});
+          lines.push_back({{Fixed(ResistorText(e1, i1) + (parallel ? "   //   " : "    +   ") + ResistorText(e2, i2) +
+                                  "          "),
+                            Number(nom, doubt.Of(nom), false, 11), Fixed(" Ω           "), deviationNumber(min),
+                            Fixed("  "), deviationNumber(nom), Fixed("  "), deviationNumber(max)}});
         }
       }
     }
@@ -308,15 +354,9 @@ ExactLine ExactWindowRow(const DecimalRequest& request, int bits, bool& decided)
   const Fraction T = DecimalFraction(request.T);
   const Fraction RL = R * (hundred - T) / hundred;
   const Fraction RH = R * (hundred + T) / hundred;
-  ExactLine row{Combinations({{"Required Ω = "},
-                              Choices(R, doubt.Of(R), false, 11, doubt),
-                              {" Ω ; "},
-                              Choices(T, doubt.Of(T), false, 5, doubt),
-                              {" %   (From  "},
-                              Choices(RL, doubt.Of(RL), false, 11, doubt),
-                              {" Ω  to  "},
-                              Choices(RH, doubt.Of(RH), false, 11, doubt),
-                              {" Ω)"}})};
+  ExactLine row{{Fixed("Required Ω = "), Number(R, doubt.Of(R), false, 11), Fixed(" Ω ; "),
+                 Number(T, doubt.Of(T), false, 5), Fixed(" %   (From  "), Number(RL, doubt.Of(RL), false, 11),
+                 Fixed(" Ω  to  "), Number(RH, doubt.Of(RH), false, 11), Fixed(" Ω)")}};
   decided = doubt.decided;
   return row;
 }

@@ -75,4 +75,36 @@ std::vector<KeyValue> Keys(std::initializer_list<std::string_view> parts) {
   return values;
 }
 
+std::string ShowBytes(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0x1B) {
+      shown += "ESC ";
+    } else if (b >= 0x21 && b < 0x7F) {
+      shown += c;
+      shown += ' ';
+    } else {
+      shown += "\\x";
+      shown += "0123456789abcdef"[b / 16];
+      shown += "0123456789abcdef"[b % 16];
+      shown += ' ';
+    }
+  }
+  return shown;
+}
+
+std::string ShowKeys(const std::vector<KeyValue>& keys) {
+  std::string shown;
+  for (const auto& key : keys) {
+    shown += '{';
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      if (i > 0) shown += ',';
+      shown += std::to_string(static_cast<unsigned char>(key[i]));
+    }
+    shown += "} ";
+  }
+  return shown;
+}
+
 }  // namespace pairohm

@@ -35,4 +35,10 @@ KeyValue Key(std::string_view name);
 std::vector<NamedKey> NamedKeys(std::initializer_list<std::string_view> parts);
 std::vector<KeyValue> Keys(std::initializer_list<std::string_view> parts);
 
+// "ESC [ 2 1 ~" rather than raw bytes, for failure messages.
+std::string ShowBytes(std::string_view bytes);
+
+// "{0,68} {97}": each key as its byte values.
+std::string ShowKeys(const std::vector<KeyValue>& keys);
+
 }  // namespace pairohm

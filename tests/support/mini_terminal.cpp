@@ -201,6 +201,10 @@ void MiniTerminal::Csi(char final, const std::vector<int>& params, bool privateM
 }
 
 std::string DifferenceFrom(const MiniTerminal& term, const CellScreen& screen) {
+  return DifferenceFrom(term, screen, [](std::uint8_t code, char32_t glyph) { return glyph == Cp437ToUnicode(code); });
+}
+
+std::string DifferenceFrom(const MiniTerminal& term, const CellScreen& screen, const GlyphCheck& shows) {
   if (!term.Faults().empty()) return "fault: " + term.Faults().front();
   for (int r = 1; r <= std::min(term.Rows(), CellScreen::kRows); ++r) {
     for (int c = 1; c <= std::min(term.Columns(), CellScreen::kColumns); ++c) {
@@ -208,7 +212,7 @@ std::string DifferenceFrom(const MiniTerminal& term, const CellScreen& screen) {
       const MiniTerminal::Cell& got = term.At(r, c);
       const Sgr expected = ExpectedSgr(want.attr);
       const bool blank = want.ch == ' ' || want.ch == 0;
-      const bool same = got.glyph == static_cast<long>(Cp437ToUnicode(want.ch)) &&
+      const bool same = got.glyph >= 0 && shows(want.ch, static_cast<char32_t>(got.glyph)) &&
                         got.sgr.background == expected.background && got.sgr.blink == expected.blink &&
                         (blank || got.sgr.foreground == expected.foreground);
       if (!same) {

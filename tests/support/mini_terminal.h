@@ -15,6 +15,7 @@
 // terminal without it, blanks in the default colours.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,5 +83,10 @@ class MiniTerminal {
 // cannot be seen) and the terminal saw no fault; "" if so, else the first
 // difference.
 std::string DifferenceFrom(const MiniTerminal& term, const CellScreen& screen);
+
+// The same with the glyphs judged by `shows` (whether a code may show as a
+// code point) instead of the program's own table.
+using GlyphCheck = std::function<bool(std::uint8_t code, char32_t glyph)>;
+std::string DifferenceFrom(const MiniTerminal& term, const CellScreen& screen, const GlyphCheck& shows);
 
 }  // namespace pairohm

@@ -21,6 +21,13 @@ long DecodeUtf8(std::string_view text, std::size_t& i) {
   return codePoint;
 }
 
+void EncodeUtf8(std::string& out, char32_t codePoint) {
+  const int extra = codePoint < 0x80 ? 0 : codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+  constexpr unsigned char kLeadMarks[] = {0x00, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(kLeadMarks[extra] | (codePoint >> (6 * extra)));
+  for (int k = extra - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((codePoint >> (6 * k)) & 0x3F));
+}
+
 std::size_t CharacterEnd(std::string_view text, std::size_t i) {
   ++i;
   while (i < text.size() && IsContinuation(text[i])) ++i;

@@ -17,6 +17,10 @@ long DecodeUtf8(std::string_view text, std::size_t& i);
 // bytes that follow it.
 std::size_t CharacterEnd(std::string_view text, std::size_t i);
 
+// Appends the UTF-8 form of a code point: the tests' own encoder, so that
+// an expected text never goes through the program's.
+void EncodeUtf8(std::string& out, char32_t codePoint);
+
 // The first `count` characters (not bytes) of a text.
 std::string FirstCharacters(std::string_view text, std::size_t count);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/keys.h"
+
 namespace pairohm {
 namespace {
 
@@ -15,40 +17,6 @@ using Keys = std::vector<KeyValue>;
 
 KeyValue C(unsigned char code) { return CharKey(code); }
 KeyValue X(int scanCode) { return ExtendedKey(scanCode); }
-
-// "ESC [ 2 1 ~" rather than raw bytes, for the failure messages.
-std::string ShowBytes(std::string_view bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 0x1B) {
-      shown += "ESC ";
-    } else if (b >= 0x21 && b < 0x7F) {
-      shown += c;
-      shown += ' ';
-    } else {
-      shown += "\\x";
-      shown += "0123456789abcdef"[b / 16];
-      shown += "0123456789abcdef"[b % 16];
-      shown += ' ';
-    }
-  }
-  return shown;
-}
-
-// "{0,68} {97}": each key as its byte values.
-std::string ShowKeys(const Keys& keys) {
-  std::string shown;
-  for (const auto& key : keys) {
-    shown += '{';
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      if (i > 0) shown += ',';
-      shown += std::to_string(static_cast<unsigned char>(key[i]));
-    }
-    shown += "} ";
-  }
-  return shown;
-}
 
 struct DecodeCase {
   std::string bytes;
