@@ -137,7 +137,7 @@ const PairohmScreen = (function () {
       if (screen.drawn[code]) rules.push(drawnCharacterRule(code, screen.codePoints[code], width, height, bleed));
     }
     byId('drawn-characters').textContent = rules.join('\n') +
-      `\n#screen .r > span.g::before { inset: ${-bleed / ratio}px; }`;
+      `\n#screen .r > span.g::before, #screen .r > span.g.k::after { inset: ${-bleed / ratio}px; }`;
   }
 
   // The spans of the cells and the colours' rules; `codePoints` gives each
