@@ -2,7 +2,8 @@
 // blinking text blink on the browser's compositor (no script, no style
 // recalculation, no layout), and the audio context sleeps once the tones
 // have played. The browser's own counters are read (Chromium's Performance
-// domain) over a few seconds at a value prompt and at a continue prompt.
+// domain) over a few seconds at a value prompt and at a continue prompt;
+// Firefox has no such counters, and there what animates is checked instead.
 import assert from 'node:assert/strict';
 import {openPage, pressStep} from './browser.mjs';
 
@@ -37,8 +38,18 @@ async function countersAtRest(tab, ms) {
   };
 }
 
-// Nothing at rest but the measuring itself (two calls of the protocol).
-function assertAtRest(counters, where) {
+// The properties the page's running animations change.
+const animatedProperties = (tab) => tab.evaluate(() => [...new Set(document.getAnimations().flatMap(
+  (animation) => animation.effect.getKeyframes().flatMap((frame) => Object.keys(frame))))]
+  .filter((name) => !['offset', 'computedOffset', 'easing', 'composite'].includes(name)).sort());
+
+// Nothing at rest but the measuring itself (two calls of the protocol), and
+// nothing animated but opacity, which compositors animate by themselves.
+async function assertAtRest(tab, where) {
+  const animated = await animatedProperties(tab);
+  assert.deepEqual(animated.filter((name) => name !== 'opacity'), [], `what animates at rest, ${where}`);
+  if (tab.browser().protocol !== 'cdp') return;
+  const counters = await countersAtRest(tab, 3000);
   const shown = `${where}: ${JSON.stringify(counters)} in 3 s`;
   if (process.env.PAIROHM_IDLE_COUNTERS) console.log(`        ${shown}`);
   assert.ok(counters.recalculations <= 1, `style recalculations at rest, ${shown}`);
@@ -49,7 +60,7 @@ function assertAtRest(counters, where) {
 
 // The cells shown now with the pass's blinking status on row 24, as the
 // program shows it while a pass runs: "▓▓▓▓" in light grey, blinking.
-const showBlinkingStatus = (tab) => tab.evaluate(() => {
+export const showBlinkingStatus = (tab) => tab.evaluate(() => {
   const status = 'ITERATING PARALLEL RESISTORS....';
   const cells = new Uint8Array(80 * 25 * 2);
   window.pairohm.cells().forEach(([glyph, attribute], i) => {
@@ -74,10 +85,10 @@ export function cases({pageFile, play, nativeScreens, expectScreen, toTheFirstPr
       try {
         const atValue = [...toTheFirstPrompt, '12'];
         await play(quiet, atValue);
-        assertAtRest(await countersAtRest(quiet.tab, 3000), 'a value prompt, the cursor blinking');
+        await assertAtRest(quiet.tab, 'a value prompt, the cursor blinking');
         await showBlinkingStatus(quiet.tab);
         await quiet.tab.waitForFunction(() => window.pairohm.cells()[23 * 80 + 32][1] === 0x87);
-        assertAtRest(await countersAtRest(quiet.tab, 3000), 'a value prompt, the cursor and four cells blinking');
+        await assertAtRest(quiet.tab, 'a value prompt, the cursor and four cells blinking');
         // Two pages with a tone before each prompt; then nothing is queued.
         const toPages = [...atValue, 'BSpace BSpace 1000 Enter 5 Enter 1 Enter 1 Enter', 'Space'];
         await pressStep(quiet.tab, toPages.at(-2));
@@ -87,9 +98,12 @@ export function cases({pageFile, play, nativeScreens, expectScreen, toTheFirstPr
         await quiet.tab.waitForFunction(() => window.audioContexts.every((context) => context.state === 'suspended'),
                                         {polling: 50, timeout: 3000})
           .catch(async () => assert.fail(`the audio context after the tones: ${await audioStates(quiet.tab)}`));
-        assertAtRest(await countersAtRest(quiet.tab, 3000), 'a continue prompt after tones');
+        await assertAtRest(quiet.tab, 'a continue prompt after tones');
         assert.deepEqual(await audioStates(quiet.tab), ['suspended'], 'the audio context at rest');
-        // The next tone wakes it, and it sleeps again after.
+        // The next tone wakes it, and it sleeps again after. (Headless
+        // Firefox never lets an audio context run, the page's before these
+        // changes neither.)
+        if (quiet.tab.browser().protocol !== 'cdp') return;
         await quiet.tab.evaluate(() => { window.audioStatesSeen = []; });
         await pressStep(quiet.tab, 'Space');
         await quiet.tab.waitForFunction(() => window.audioStatesSeen.join() === 'running,suspended',

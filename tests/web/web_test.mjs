@@ -12,6 +12,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import {openBrowser, openPage, press, pressesOf, pressStep, screenOf} from './browser.mjs';
+import * as access from './access_cases.mjs';
 import * as idle from './idle_cases.mjs';
 
 const [pageFile, screenSteps, only = ''] = process.argv.slice(2);
@@ -365,6 +366,7 @@ const cases = [
 ];
 
 cases.push(...idle.cases({pageFile, play, nativeScreens, expectScreen, toTheFirstPrompt}));
+cases.push(...access.cases({play, nativeScreens, expectScreen, rowText, toTheFirstPrompt}));
 
 const {browser, close} = await openBrowser();
 let failed = 0;

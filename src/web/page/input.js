@@ -65,7 +65,7 @@ const PairohmInput = (function () {
   function setUp(handlers) {
     document.addEventListener('keydown', (e) => {
       handlers.userAction();
-      if (e.isComposing) return;
+      if (e.isComposing || !PairohmAccess.keysForProgram()) return;
       const key = keyOf(e);
       if (!key) return;
       e.preventDefault();

@@ -24,6 +24,7 @@ const PairohmScreen = (function () {
     paintedCursor: {row: 1, column: 1, visible: false},
     frameRequested: false,
     firstPaint: true,
+    paintListener: null,   // told which rows each paint changed
   };
 
   function mark(name) {
@@ -188,9 +189,11 @@ const PairohmScreen = (function () {
   function paint() {
     screen.frameRequested = false;
     const from = screen.presented, to = screen.painted;
+    const changedRows = new Set();
     for (let i = 0; i < CELLS; ++i) {
       const code = from[2 * i], attribute = from[2 * i + 1];
       if (to[2 * i] === code && to[2 * i + 1] === attribute) continue;
+      changedRows.add(Math.floor(i / COLUMNS));
       const span = screen.spans[i];
       if (to[2 * i] !== code) span.textContent = screen.glyphs[code];
       span.className = cellClass(code, attribute);
@@ -212,6 +215,7 @@ const PairohmScreen = (function () {
     } else {
       cursor.style.display = 'none';
     }
+    if (screen.paintListener && changedRows.size > 0) screen.paintListener([...changedRows]);
     mark('pairohm-paint');
     if (screen.firstPaint) {
       screen.firstPaint = false;
@@ -260,6 +264,13 @@ const PairohmScreen = (function () {
     });
   }
 
+  // The glyphs of a painted row (from 0), as text.
+  function rowText(row) {
+    let text = '';
+    for (let column = 0; column < COLUMNS; ++column) text += screen.glyphs[screen.painted[2 * (row * COLUMNS + column)]];
+    return text;
+  }
+
   function paintedCursor() {
     const {row, column} = screen.paintedCursor;
     return {row, column, visible: byId('cursor').style.display === 'block'};
@@ -272,5 +283,8 @@ const PairohmScreen = (function () {
     codeOf: (glyph) => screen.codeOf.get(glyph),
     paintedCells,
     paintedCursor,
+    rows: ROWS,
+    rowText,
+    onPaint: (listener) => { screen.paintListener = listener; },
   };
 })();
