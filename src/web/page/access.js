@@ -9,9 +9,6 @@ const PairohmAccess = (function () {
   'use strict';
 
   const byId = (id) => document.getElementById(id);
-  // Lines, blocks and shades draw frames, rules and the title's letters:
-  // nothing to read aloud in a summary.
-  const DRAWING = /[\u2500-\u259F]/g;
 
   const access = {
     rows: [], news: null,
@@ -24,16 +21,16 @@ const PairohmAccess = (function () {
     return e.ctrlKey && !e.altKey && !e.metaKey && (e.code === 'Period' || e.key === '.');
   }
 
-  // Focus on the screen, its typing field, or nowhere: keys are the
-  // program's. So they are after a control was clicked (focused by the mouse,
-  // not the keyboard): the user goes on typing to the program.
-  function focusOnScreen() {
+  // Whether a key is the program's: with focus on the screen, its typing
+  // field or nowhere, and after a control was clicked (focused by the mouse,
+  // not the keyboard), so that the user goes on typing to the program.
+  function keysForProgram() {
     const focused = document.activeElement;
     return !focused || focused === document.body || focused === byId('screen') || focused === byId('input') ||
       !access.keyboardFocus;
   }
-  // Whether focus came by the keyboard is seen as it arrives: once a key is
-  // pressed, every focused element counts as the keyboard's.
+  // :focus-visible is read as focus arrives: once a key has been pressed,
+  // any focused element matches it.
   document.addEventListener('focusin', (e) => { access.keyboardFocus = e.target.matches(':focus-visible'); });
 
   // The controls under the screen that can take focus now, in page order.
@@ -42,8 +39,9 @@ const PairohmAccess = (function () {
       .filter((control) => !control.disabled && control.getClientRects().length > 0);
   }
 
+  // From a control with the keys to the screen; otherwise to the first control.
   function moveFocus() {
-    if (!focusOnScreen()) {
+    if (!keysForProgram()) {
       byId('screen').focus({preventScroll: true});
       return;
     }
@@ -85,13 +83,13 @@ const PairohmAccess = (function () {
     if (access.rows.length === 0) setUpText(PairohmScreen.rows);
     const said = [];
     for (const row of changedRows.sort((a, b) => a - b)) {
-      const text = PairohmScreen.rowText(row);
-      access.rows[row].textContent = text.trimEnd();
-      const words = text.replace(DRAWING, ' ').replace(/\s+/g, ' ').trim();
+      access.rows[row].textContent = PairohmScreen.rowText(row).trimEnd();
+      // Frames, rules and the title's letters are not read out in a summary.
+      const words = PairohmScreen.rowText(row, true).replace(/\s+/g, ' ').trim();
       if (words) said.push(words);
     }
     if (said.length > 0) access.news.textContent = said.join('\n');
   });
 
-  return {keysForProgram: focusOnScreen};
+  return {keysForProgram};
 })();

@@ -264,10 +264,14 @@ const PairohmScreen = (function () {
     });
   }
 
-  // The glyphs of a painted row (from 0), as text.
-  function rowText(row) {
+  // The glyphs of a painted row (from 0), as text; with `blankDrawn`, the
+  // drawn characters (lines, blocks, shades) as blanks.
+  function rowText(row, blankDrawn = false) {
     let text = '';
-    for (let column = 0; column < COLUMNS; ++column) text += screen.glyphs[screen.painted[2 * (row * COLUMNS + column)]];
+    for (let column = 0; column < COLUMNS; ++column) {
+      const code = screen.painted[2 * (row * COLUMNS + column)];
+      text += blankDrawn && screen.drawn[code] ? ' ' : screen.glyphs[code];
+    }
     return text;
   }
 
