@@ -16,7 +16,7 @@ const PairohmAccess = (function () {
   };
 
   // Ctrl with the full stop: a PC keyboard gives no key for it, so the
-  // program never reads it, and browsers keep no shortcut on it.
+  // program never reads it, and Chromium and Firefox keep no shortcut on it.
   function isFocusKey(e) {
     return e.ctrlKey && !e.altKey && !e.metaKey && (e.code === 'Period' || e.key === '.');
   }
