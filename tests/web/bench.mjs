@@ -7,10 +7,15 @@
 //     shows it, against the browser's frame interval;
 //   - a whole request (four values, both passes, back to the about screen),
 //     typed at once, in the page against the same request native on the
-//     virtual terminal (pairohm_screen_steps --time), as a ratio.
+//     virtual terminal (pairohm_screen_steps --time), as a ratio;
+//   - at rest for 5 s, at a value prompt (the cursor blinking) and at a
+//     continue prompt after tones: the page's style recalculations, layouts
+//     and main-thread time (Chromium's counters), and the CPU time of all
+//     the browser's processes (from /proc).
 //
 //   node bench.mjs PAGE SCREEN_STEPS
 import fs from 'node:fs';
+import os from 'node:os';
 import zlib from 'node:zlib';
 import {execFileSync} from 'node:child_process';
 import {openBrowser, openPage, pressStep} from './browser.mjs';
@@ -26,6 +31,41 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 const markTime = (tab, name) => tab.evaluate((n) => performance.getEntriesByName(n).at(-1)?.startTime ?? null, name);
+
+// The CPU time of the browser and every process under it, in ms.
+function browserCpuMs(root) {
+  const processes = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      processes.set(Number(pid), {parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12])});
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const tree = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, {parent}] of processes) {
+      if (!tree.has(pid) && tree.has(parent)) grew = tree.add(pid);
+    }
+  }
+  const ticks = [...tree].reduce((sum, pid) => sum + (processes.get(pid)?.ticks ?? 0), 0);
+  return ticks * 1000 / Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+}
+
+// What the page and the browser do in 5 s of rest.
+async function atRest(browser, tab, where) {
+  const [cpuBefore, before] = [browserCpuMs(browser.process().pid), await tab.metrics()];
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const [cpuAfter, after] = [browserCpuMs(browser.process().pid), await tab.metrics()];
+  const ms = (name) => ((after[name] - before[name]) * 1000).toFixed(1);
+  console.log(`at rest, ${where.padEnd(16)}${after.RecalcStyleCount - before.RecalcStyleCount} style recalculations, ` +
+              `${after.LayoutCount - before.LayoutCount} layouts, script ${ms('ScriptDuration')} ms, ` +
+              `main-thread tasks ${ms('TaskDuration')} ms, CPU ${(cpuAfter - cpuBefore).toFixed(0)} ms ` +
+              `(all the browser's processes; ${os.cpus().length} cores) in 5 s`);
+}
 
 const {browser, close} = await openBrowser();
 try {
@@ -68,6 +108,7 @@ try {
   }
   console.log(`key -> painted            ${median(keyToPaint).toFixed(1)} ms (median of ${keyToPaint.length}; ` +
               `slowest ${Math.max(...keyToPaint).toFixed(1)} ms; a frame every ${frame.toFixed(1)} ms)`);
+  await atRest(browser, tab, 'value prompt');
 
   // A whole request at once, from the paste to the program waiting again at
   // the about screen. The first run warms the page up and is not counted.
@@ -88,6 +129,9 @@ try {
                                     window.pairohm.cells()[0][0] === 'A');
     if (i > 0) runs.push(await markTime(tab, 'pairohm-idle') - await markTime(tab, 'pairohm-key'));
   }
+  // The about screen's continue prompt, its tone heard out.
+  await new Promise((resolve) => setTimeout(resolve, 250));
+  await atRest(browser, tab, 'continue prompt');
   await closePage();
   const web = median(runs);
 

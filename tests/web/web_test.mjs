@@ -15,6 +15,8 @@ import {browserName, openBrowser, openPage, press, pressesOf, pressStep, screenO
 import {deviceCases} from './device_cases.mjs';
 import {errorCases} from './error_cases.mjs';
 import {keyCases} from './key_cases.mjs';
+import * as access from './access_cases.mjs';
+import * as idle from './idle_cases.mjs';
 
 const [pageFile, screenSteps, only = ''] = process.argv.slice(2);
 if (!pageFile || !screenSteps) {
@@ -372,6 +374,9 @@ const cases = [
   }],
   ...deviceCases({pageFile, nativeScreens, expectScreen}),
 ];
+
+cases.push(...idle.cases({pageFile, play, nativeScreens, expectScreen, toTheFirstPrompt}));
+cases.push(...access.cases({play, nativeScreens, expectScreen, rowText, toTheFirstPrompt}));
 
 const {browser, close} = await openBrowser();
 let failed = 0, skipped = 0;

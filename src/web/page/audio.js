@@ -1,11 +1,27 @@
 // The tones: the program's tone queue kept on the page's clock, each tone a
 // square wave through Web Audio, and the mute switch. Browsers let a page
 // make sound only after a user's action, so the audio starts at the first.
+// Between tones the audio context sleeps (a running one costs CPU even in
+// silence): a tone wakes it, the end of the last one lets it sleep again.
 const PairohmAudio = (function () {
   'use strict';
 
-  const audio = {context: null, output: null, muted: false, lastEnd: 0, timerClock: 0};
+  const audio = {
+    context: null, output: null, muted: false, lastEnd: 0, timerClock: 0,
+    hasRun: false,     // the browser has let the context run (after a user's action)
+    oscillators: 0,    // started or waiting to start, not yet ended
+  };
   const tones = {queue: [], played: [], end: 0};
+
+  // Lets the context sleep when nothing sounds or waits to sound. A tone
+  // placed while it was falling asleep wakes it again.
+  function sleepWhenQuiet() {
+    const context = audio.context;
+    if (!context || context.state !== 'running' || audio.oscillators > 0) return;
+    context.suspend().then(() => {
+      if (audio.oscillators > 0) context.resume();
+    });
+  }
 
   function unlock() {
     if (audio.context === null && typeof AudioContext === 'function') {
@@ -13,8 +29,15 @@ const PairohmAudio = (function () {
       audio.output = audio.context.createGain();
       audio.output.gain.value = 0.06;  // a square wave at full scale is harsh
       audio.output.connect(audio.context.destination);
+      audio.context.addEventListener('statechange', () => {
+        if (audio.context.state !== 'running') return;
+        // Allowed to run once, it may be woken from then on without a
+        // user's action; woken by a key with nothing to play, it sleeps.
+        audio.hasRun = true;
+        sleepWhenQuiet();
+      });
     }
-    if (audio.context && audio.context.state === 'suspended') audio.context.resume();
+    if (audio.context && !audio.hasRun && audio.context.state === 'suspended') audio.context.resume();
   }
 
   function now() { return performance.now() / 1000; }
@@ -23,11 +46,21 @@ const PairohmAudio = (function () {
   // program tells, div frequency), from `start` to `end` on the page's clock.
   function sound(frequency, start, end) {
     const context = audio.context;
-    if (!context || audio.muted || context.state !== 'running') return null;
+    if (!context || audio.muted || context.state === 'closed') return null;
+    // Before the browser has let it run, a tone is not kept for later.
+    if (context.state !== 'running' && !audio.hasRun) return null;
+    // The audio clock stands still while the context sleeps: the tone is
+    // placed on it now and sounds as soon as the context is awake.
+    if (context.state === 'suspended') context.resume();
     const oscillator = context.createOscillator();
     oscillator.type = 'square';
     oscillator.frequency.value = audio.timerClock / Math.floor(audio.timerClock / frequency);
     oscillator.connect(audio.output);
+    ++audio.oscillators;
+    oscillator.addEventListener('ended', () => {
+      --audio.oscillators;
+      sleepWhenQuiet();
+    });
     // On the audio clock a tone keeps its length and never begins before
     // the one before it has ended.
     const begin = Math.max(context.currentTime, start + context.currentTime - now(), audio.lastEnd);

@@ -22,7 +22,7 @@ const PairohmInput = (function () {
   function setUp(handlers) {
     document.addEventListener('keydown', (e) => {
       handlers.userAction();
-      if (e.isComposing) return;
+      if (e.isComposing || !PairohmAccess.keysForProgram()) return;
       if (!handlers.key(e)) return;
       e.preventDefault();
       // When the key went down, for the benchmark's key-to-paint time.

@@ -23,6 +23,7 @@ const PairohmScreen = (function () {
     paintedCursor: {row: 1, column: 1, visible: false},
     frameRequested: false,
     firstPaint: true,
+    paintListener: null,   // told which rows each paint changed
   };
 
   function mark(name) {
@@ -196,9 +197,11 @@ const PairohmScreen = (function () {
   function paint() {
     screen.frameRequested = false;
     const from = screen.presented, to = screen.painted;
+    const changedRows = new Set();
     for (let i = 0; i < CELLS; ++i) {
       const code = from[2 * i], attribute = from[2 * i + 1];
       if (to[2 * i] === code && to[2 * i + 1] === attribute) continue;
+      changedRows.add(Math.floor(i / COLUMNS));
       const span = screen.spans[i];
       if (to[2 * i] !== code) span.textContent = screen.glyphs[code];
       span.className = cellClass(code, attribute);
@@ -220,6 +223,7 @@ const PairohmScreen = (function () {
     } else {
       cursor.style.display = 'none';
     }
+    if (screen.paintListener && changedRows.size > 0) screen.paintListener([...changedRows]);
     mark('pairohm-paint');
     if (screen.firstPaint) {
       screen.firstPaint = false;
@@ -305,6 +309,17 @@ const PairohmScreen = (function () {
     });
   }
 
+  // The glyphs of a painted row (from 0), as text; with `blankDrawn`, the
+  // drawn characters (lines, blocks, shades) as blanks.
+  function rowText(row, blankDrawn = false) {
+    let text = '';
+    for (let column = 0; column < COLUMNS; ++column) {
+      const code = screen.painted[2 * (row * COLUMNS + column)];
+      text += blankDrawn && screen.drawn[code] ? ' ' : screen.glyphs[code];
+    }
+    return text;
+  }
+
   function paintedCursor() {
     const {row, column} = screen.paintedCursor;
     return {row, column, visible: byId('cursor').style.display === 'block'};
@@ -316,5 +331,8 @@ const PairohmScreen = (function () {
     fit: fitScreen,
     paintedCells,
     paintedCursor,
+    rows: ROWS,
+    rowText,
+    onPaint: (listener) => { screen.paintListener = listener; },
   };
 })();
