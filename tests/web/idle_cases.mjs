@@ -58,15 +58,16 @@ async function assertAtRest(tab, where) {
   assert.ok(counters.taskMs < 30, `main-thread tasks at rest, ${shown}`);
 }
 
-// The cells shown now with the pass's blinking status on row 24, as the
-// program shows it while a pass runs: "▓▓▓▓" in light grey, blinking.
+// A screen of blank cells with the pass's blinking status on row 24, as the
+// program shows it while a pass runs: "▓▓▓▓" in light grey, blinking; the
+// cursor where it is.
 export const showBlinkingStatus = (tab) => tab.evaluate(() => {
   const status = 'ITERATING PARALLEL RESISTORS....';
   const cells = new Uint8Array(80 * 25 * 2);
-  window.pairohm.cells().forEach(([glyph, attribute], i) => {
-    cells[2 * i] = glyph === ' ' ? 32 : PairohmScreen.codeOf(glyph);
-    cells[2 * i + 1] = attribute;
-  });
+  for (let i = 0; i < 80 * 25; ++i) {
+    cells[2 * i] = 32;
+    cells[2 * i + 1] = 0x07;
+  }
   for (let column = 0; column < 80; ++column) {
     const i = 23 * 80 + column;
     const blinking = column >= status.length && column < status.length + 4;

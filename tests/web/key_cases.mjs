@@ -78,6 +78,9 @@ function everyKey(leaving) {
   for (const place of PC_KEYBOARD) {
     for (const modifier of MODIFIER_KEYS.has(place) ? [null] : MODIFIERS) {
       if (modifier === 'Control' && (place === 'Pause' || place === 'KeyC')) continue;
+      // Ctrl+. is the page's own key, which moves the focus to its controls
+      // (the PC gives no key for it); it has cases of its own.
+      if (modifier === 'Control' && place === 'Period') continue;
       if (leaving.some((name) => name === place)) continue;
       entries.push(entry(place, modifier));
     }
