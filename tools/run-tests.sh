@@ -42,7 +42,7 @@ all      /usr/include/gmock/gmock.h            libgmock-dev
 all      /usr/include/benchmark/benchmark.h    libbenchmark-dev
 all      /usr/src/googletest                   googletest
 all      /usr/share/consoletrans/cp437.sfm.gz  console-data      # the code page 437 the tests hold to
-all      /usr/share/terminfo/s/st-256color     ncurses-term      # terminfo's keys of the terminals in use
+all      /usr/share/terminfo/s/st-256color     ncurses-term      # the keys terminfo gives the terminals in use
 all      /usr/share/terminfo/f/foot            foot-terminfo
 all      /usr/share/terminfo/x/xterm-kitty     kitty-terminfo
 clang    clang++                               clang
