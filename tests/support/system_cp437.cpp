@@ -1,10 +1,9 @@
 #include "support/system_cp437.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 
+#include "support/command_output.h"
 #include "support/utf8.h"
 
 namespace pairohm::testing_support {
@@ -47,13 +46,7 @@ Cp437Characters Parse(const std::string& text) {
 
 Cp437Characters Load() {
   const std::string command = std::string("gzip -dc < ") + kSystemCp437Path + " 2>/dev/null";
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  if (pipe) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) text.append(buffer, n);
-  }
+  const std::string text = CommandOutput(command);
   if (text.empty())
     throw std::runtime_error(std::string("cannot read ") + kSystemCp437Path + " (Debian's console-data package)");
   return Parse(text);

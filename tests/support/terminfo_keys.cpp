@@ -1,9 +1,9 @@
 #include "support/terminfo_keys.h"
 
-#include <cstdio>
 #include <map>
-#include <memory>
 #include <stdexcept>
+
+#include "support/command_output.h"
 
 namespace pairohm::testing_support {
 
@@ -168,13 +168,7 @@ const std::vector<NotFollowed> kNotFollowed = {
 
 std::string Infocmp(const std::string& terminal) {
   const std::string command = "infocmp -1 -x '" + terminal + "' 2>/dev/null";
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  if (pipe) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) text.append(buffer, n);
-  }
+  const std::string text = CommandOutput(command);
   if (text.find('\n') == std::string::npos)
     throw std::runtime_error("infocmp cannot describe " + terminal + " (ncurses-term, foot-terminfo, kitty-terminfo)");
   return text;
