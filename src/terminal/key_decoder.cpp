@@ -108,7 +108,6 @@ struct NumberedFinal {
 };
 constexpr NumberedFinal kNumberedFinals[] = {{'~', 0}, {'$', kShift}, {'^', kCtrl}, {'@', kCtrl | kShift}};
 
-
 // What the front of the held bytes is.
 struct Unit {
   // kOverlong and kString begin a run of bytes skipped as they come.
