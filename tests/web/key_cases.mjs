@@ -97,10 +97,22 @@ const settled = (tab) => tab.evaluate(() => new Promise((resolve) => requestAnim
 // Firefox's driver (WebDriver BiDi) presses SPACE as its character and
 // knows no lock keys, no menu key and no keypad Enter.
 const NOT_IN_BIDI = new Set(['CapsLock', 'NumLock', 'ScrollLock', 'ContextMenu', 'NumpadEnter']);
+// It also presses some keys named by their places as other characters (the
+// Quote key as its shifted '"'), so a key that types a character is pressed
+// as the character the layout gives it.
 function forDriver(tab, entries) {
   if (tab.browser().protocol === 'cdp') return entries;
+  const asCharacter = ({key, modifier}) => {
+    const definition = KEYS[key];
+    // Shift with a key that has no shifted character of its own (the
+    // keypad's) stays the key: the driver would shift its character.
+    if (key === 'Space') return ' ';
+    if (modifier === 'Shift' && !definition.shiftKey) return key;
+    const character = modifier === 'Shift' ? definition.shiftKey : definition.key;
+    return [...character].length === 1 ? character : key;
+  };
   return entries.filter((e) => !NOT_IN_BIDI.has(e.press.key))
-      .map((e) => (e.press.key === 'Space' ? {...e, press: {...e.press, key: ' '}} : e));
+      .map((e) => ({...e, press: {...e.press, key: asCharacter(e.press)}}));
 }
 
 export function keyCases({nativeScreens, expectScreen, toTheFirstPrompt}) {
