@@ -226,7 +226,9 @@ Unit DecodeUtf8(std::string_view bytes, bool alt) {
   // runs, so such bytes are noise or another encoding: dropped, up to the
   // byte that broke the character, which is read afresh.
   if (read.kind == Utf8Read::kInvalid) return {Unit::kDropped, read.length};
-  return {Unit::kKey, read.length, *TypedKeyValue(read.codePoint, alt)};
+  const auto key = TypedKeyValue(read.codePoint, alt);
+  if (!key) return {Unit::kDropped, read.length};
+  return {Unit::kKey, read.length, *key};
 }
 
 // A key that is not an escape sequence, `alt` held or not: a byte below
