@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "support/pc_codes.h"
+
 namespace pairohm::testing_support {
 
 namespace {
@@ -10,43 +12,7 @@ const std::string kEsc = "\x1b";
 const std::string kCsi = "\x1b[";
 const std::string kSs3 = "\x1bO";
 
-// A key's PC codes, in the IBM PC keyboard's numbering: alone and with
-// Shift, Ctrl or Alt. Shift with a cursor or editing key has no code of its
-// own there: the key alone.
-struct PcCodes {
-  std::string_view name;
-  int plain, shift, ctrl, alt;
-};
-
-constexpr PcCodes FunctionKey(int f) {
-  // F1-F10 are 59-68, with Shift 84-93, with Ctrl 94-103, with Alt 104-113.
-  return {"", 58 + f, 83 + f, 93 + f, 103 + f};
-}
-constexpr PcCodes kF11{"F11", 133, 135, 137, 139};
-constexpr PcCodes kF12{"F12", 134, 136, 138, 140};
-
-constexpr PcCodes kHome{"Home", 71, 71, 119, 151};
-constexpr PcCodes kUp{"Up", 72, 72, 141, 152};
-constexpr PcCodes kPageUp{"PageUp", 73, 73, 132, 153};
-constexpr PcCodes kLeft{"Left", 75, 75, 115, 155};
-constexpr PcCodes kRight{"Right", 77, 77, 116, 157};
-constexpr PcCodes kEnd{"End", 79, 79, 117, 159};
-constexpr PcCodes kDown{"Down", 80, 80, 145, 160};
-constexpr PcCodes kPageDown{"PageDown", 81, 81, 118, 161};
-constexpr PcCodes kInsert{"Insert", 82, 82, 146, 162};
-constexpr PcCodes kDelete{"Delete", 83, 83, 147, 163};
-
-enum Held : int { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
-
-// Several modifiers held give one code: Alt (or Meta) before Ctrl before
-// Shift, so that F10 with any of them is one of the four codes the key trap
-// knows.
-KeyValue Resolve(const PcCodes& codes, int held) {
-  if (held & (kAlt | kMeta)) return ExtendedKey(codes.alt);
-  if (held & kCtrl) return ExtendedKey(codes.ctrl);
-  if (held & kShift) return ExtendedKey(codes.shift);
-  return ExtendedKey(codes.plain);
-}
+using namespace pc_codes;  // the PC's codes, by their names
 
 std::string HeldName(int held) {
   std::string name;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "support/command_output.h"
+#include "support/pc_codes.h"
 
 namespace pairohm::testing_support {
 
@@ -32,33 +33,12 @@ const std::vector<TerminfoTerminal> kTerminalsNotFollowed = {
 
 namespace {
 
-// The PC's codes of a key without a character: alone, with Shift, Ctrl and
-// Alt (the IBM PC BIOS's extended codes). With several modifiers held the
-// BIOS looks at Alt first, then Ctrl, then Shift.
-struct PcCodes {
-  int plain, shift, ctrl, alt;
-};
+using namespace pc_codes;  // the PC's codes, by their names
 
-enum Held : int { kShift = 1, kAlt = 2, kCtrl = 4 };
-
-KeyValue PcKey(const PcCodes& codes, int held) {
-  if (held & kAlt) return ExtendedKey(codes.alt);
-  if (held & kCtrl) return ExtendedKey(codes.ctrl);
-  if (held & kShift) return ExtendedKey(codes.shift);
-  return ExtendedKey(codes.plain);
-}
-
-PcCodes FunctionKey(int number) {
-  if (number == 11) return {133, 135, 137, 139};
-  if (number == 12) return {134, 136, 138, 140};
-  return {58 + number, 83 + number, 93 + number, 103 + number};
-}
-
-// Shift with a cursor or editing key has no code of its own: the key alone.
+// The cursor pad by terminfo's names of its keys.
 const std::map<std::string, PcCodes> kCursorPad = {
-    {"UP", {72, 72, 141, 152}},  {"DN", {80, 80, 145, 160}},  {"LFT", {75, 75, 115, 155}}, {"RIT", {77, 77, 116, 157}},
-    {"HOM", {71, 71, 119, 151}}, {"END", {79, 79, 117, 159}}, {"PRV", {73, 73, 132, 153}}, {"NXT", {81, 81, 118, 161}},
-    {"IC", {82, 82, 146, 162}},  {"DC", {83, 83, 147, 163}},
+    {"UP", kUp},   {"DN", kDown},    {"LFT", kLeft},     {"RIT", kRight}, {"HOM", kHome},
+    {"END", kEnd}, {"PRV", kPageUp}, {"NXT", kPageDown}, {"IC", kInsert}, {"DC", kDelete},
 };
 
 // The standard capabilities of those keys, unmodified.
@@ -77,13 +57,13 @@ int HeldBySuffix(int suffix) {
 
 // kfN by the terminal's numbering; nothing where the numbering names no key.
 std::optional<KeyValue> FunctionKeyNamed(int n, FunctionKeyNumbering numbering) {
-  if (n >= 1 && n <= 12) return PcKey(FunctionKey(n), 0);
+  if (n >= 1 && n <= 12) return Resolve(FunctionKey(n), 0);
   if (numbering == FunctionKeyNumbering::kXterm) {
     constexpr int kHeldByGroup[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
     if (n < 1 || n > 72) return std::nullopt;
-    return PcKey(FunctionKey((n - 1) % 12 + 1), kHeldByGroup[(n - 1) / 12]);
+    return Resolve(FunctionKey((n - 1) % 12 + 1), kHeldByGroup[(n - 1) / 12]);
   }
-  if (n >= 13 && n <= 20) return PcKey(FunctionKey(n - 10), kShift);
+  if (n >= 13 && n <= 20) return Resolve(FunctionKey(n - 10), kShift);
   return std::nullopt;
 }
 
@@ -102,12 +82,12 @@ std::optional<KeyValue> NamedKey(const std::string& name, FunctionKeyNumbering n
   if (name == "kbs") return CharKey(8);
   if (name == "kcbt") return ExtendedKey(15);  // Shift+Tab
   if (const auto standard = kStandardCursorPad.find(name); standard != kStandardCursorPad.end())
-    return PcKey(kCursorPad.at(standard->second), 0);
+    return Resolve(kCursorPad.at(standard->second), 0);
   if (name.rfind("kf", 0) == 0) return FunctionKeyNamed(std::stoi(name.substr(2)), numbering);
   const std::size_t digits = name.find_first_of("0123456789");
   const std::string base = name.substr(1, digits == std::string::npos ? std::string::npos : digits - 1);
   const int held = digits == std::string::npos ? kShift : HeldBySuffix(std::stoi(name.substr(digits)));
-  return PcKey(kCursorPad.at(base), held);
+  return Resolve(kCursorPad.at(base), held);
 }
 
 // The strings the decoder deliberately reads otherwise than their names say.
