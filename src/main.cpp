@@ -52,11 +52,6 @@ std::optional<int> Answer(int argc, char* argv[]) {
   std::set_new_handler(MemoryExhausted);
   try {
     answered = pairohm::AnswerCommandLine(argc, argv);
-  } catch (const std::system_error& error) {
-    // A thread that cannot be started is short of memory for its stack.
-    if (error.code() == std::errc::resource_unavailable_try_again) MemoryExhausted();
-    std::fprintf(stderr, "pairohm: %s\n", error.what());
-    answered = 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "pairohm: %s\n", error.what());
     answered = 1;

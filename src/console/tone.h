@@ -31,10 +31,6 @@ void WaitForTones();
 // rounded to 1/32 tick, and never less than 1/32 tick.
 double ToneSeconds(double duration);
 
-// Fatal error 5 unless Beep's arguments are in range. Every tone player
-// (the console's thread, the web page's) checks with it first.
-void CheckToneArguments(double frequency, double duration, CodePlace where);
-
 // A tone player: the queue of tones a platform sounds. Beep checks the
 // arguments and hands each tone on; the player keeps at most
 // kToneQueueLength waiting.

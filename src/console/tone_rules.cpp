@@ -14,10 +14,15 @@ double ToneSeconds(double duration) {
   return thirtySeconds / 32.0 * kClockTickSeconds;
 }
 
+namespace {
+
+// Fatal error 5 unless Beep's arguments are in range.
 void CheckToneArguments(double frequency, double duration, CodePlace where) {
   if (!(duration >= 0.0 && duration <= 67108864.0)) FatalError(5, where);
   if (!(frequency >= 37.0 && frequency <= 32767.0)) FatalError(5, where);
 }
+
+}  // namespace
 
 void Beep(double frequency, double duration, CodePlace where) {
   CheckToneArguments(frequency, duration, where);

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 
-#include "console/cp437.h"
 #include "console/pc_keys.h"
 #include "console/utf8.h"
 

@@ -41,7 +41,7 @@ termios RawModeOf(termios t) {
   t.c_lflag &= ~IEXTEN;
   // ISIG stays on: the line discipline turns Ctrl+C into SIGINT, the break
   // key (so Ctrl+C and kill -INT are one path), and Ctrl+Z into SIGTSTP,
-  // each of which the reader handles below. Ctrl+\ is an ordinary key of
+  // each of which the key reader handles (key_reader.cpp). Ctrl+\ is an ordinary key of
   // the program (its glyph while a number is typed): the quit character is
   // switched off, and SIGQUIT comes only from kill.
   t.c_cc[VQUIT] = _POSIX_VDISABLE;

@@ -34,13 +34,6 @@ constexpr std::string_view kLeaveModes =
     "\x1b[?7h"
     "\x1b[?25h";
 
-// At the end, after the colours are reset: the rows where the shell goes on
-// are erased in the terminal's own colours, as `clear` leaves them, when
-// they show nothing of the program's (ShellRowsBlank). A screen cleared at
-// the end is so given back cleared, and one left by the break key stays as
-// it is above the shell's rows.
-constexpr std::string_view kEraseBelow = "\x1b[J";
-
 // rxvt draws its text cursor in its foreground colour, black by default,
 // which cannot be seen on the program's black screen: while the program runs
 // the cursor is the screen's light grey, and the user's colour comes back
@@ -119,7 +112,12 @@ void SharedTerminal::LeaveModes() {
   if (foreground && anyPresented_) {
     bye += "\x1b[" + std::to_string(presented_.Row()) + ';' + std::to_string(presented_.Column()) + 'H';
     if (presented_.Column() != 1) bye += "\r\n";
-    if (ShellRowsBlank(presented_)) bye += kEraseBelow;
+    // After the colours are reset, the rows where the shell goes on are
+    // erased in the terminal's own colours, as `clear` leaves them, when
+    // they show nothing of the program's: a screen cleared at the end is
+    // given back cleared, and one left by the break key stays as it is
+    // above the shell's rows.
+    if (ShellRowsBlank(presented_)) bye += render::kEraseBelow;
   }
   WriteAll(out_, bye);
   GiveModesBack();
@@ -155,7 +153,8 @@ void SharedTerminal::LastWayBack() noexcept {
       *end++ = 'H';
       WriteAll(out_, std::string_view(move, static_cast<std::size_t>(end - move)));
       if (presented_.Column() != 1) WriteAll(out_, "\r\n");
-      if (ShellRowsBlank(presented_)) WriteAll(out_, kEraseBelow);
+      if (ShellRowsBlank(presented_))
+        WriteAll(out_, render::kEraseBelow);  // the shell's rows, as LeaveModes erases them
     }
     GiveModesBack();
     modesEntered_ = false;

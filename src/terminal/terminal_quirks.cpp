@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/pc_keys.h"
 #include "terminal/posix_terminal.h"
 
 namespace pairohm {
@@ -105,11 +106,12 @@ std::string UsersCursorColour(const char* colorfgbg) {
   return back;
 }
 
-// F10 with or without Shift, Ctrl or Alt.
+// F10 with or without Shift, Ctrl or Alt, as the PC key table gives it.
 bool IsF10(const KeyValue& key) {
-  if (key.size() != 2 || key[0] != '\0') return false;
-  const int code = static_cast<unsigned char>(key[1]);
-  return code == scan::kF1 + 9 || code == scan::kShiftF1 + 9 || code == scan::kCtrlF1 + 9 || code == scan::kAltF1 + 9;
+  for (const int heldBits : {0, held::kShift, held::kCtrl, held::kAlt}) {
+    if (key == PcKeyValue(PcKey::kF10, heldBits)) return true;
+  }
+  return false;
 }
 
 }  // namespace pairohm

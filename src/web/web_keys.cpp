@@ -5,12 +5,16 @@
 
 #include "console/keyboard.h"
 #include "console/pc_keys.h"
+#include "console/utf8.h"
 
 namespace pairohm {
 namespace {
 
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
-static_assert(kShift == held::kShift && kAlt == held::kAlt && kCtrl == held::kCtrl, "the page's bits");
+// The page's modifier bits are the console's, and Meta beside them.
+using held::kAlt;
+using held::kCtrl;
+using held::kShift;
+constexpr int kMeta = 8;
 
 // The browser's names of the keys told by name.
 struct NamedKey {
@@ -59,12 +63,9 @@ bool IsFunctionKey(PcKey key) { return key >= PcKey::kF1 && key <= PcKey::kF12; 
 // name such as "Shift" or "Dead").
 std::optional<char32_t> OnlyCharacter(std::string_view utf8) {
   if (utf8.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(utf8[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  if (utf8.size() != length) return std::nullopt;
-  char32_t codePoint = length == 1 ? lead : lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) codePoint = codePoint << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-  return codePoint;
+  const Utf8Read read = ReadUtf8(utf8);
+  if (read.kind != Utf8Read::kChar || read.length != utf8.size()) return std::nullopt;
+  return read.codePoint;
 }
 
 // A carriage return typed as text and the line feed after it are one line

@@ -1,8 +1,8 @@
 // The browser, src/web/: the page's Platform (this header), the tone player
 // in its single-threaded form (web_tone.cpp), the run loop of the page
 // (web_main.cpp), the browser's keys as PC keys (web_keys.h), the seam with
-// the page's script (page_seam.h, the only file that includes Emscripten's
-// headers) and the page itself (page.html and page/*.js: the cells drawn,
+// the page's script (page_seam.h; page_seam.cpp is the only file that
+// includes Emscripten's headers) and the page itself (page.html and page/*.js: the cells drawn,
 // the keys read, the tones played). Console, numbers, search and flow are
 // built for it as they are.
 //

@@ -318,8 +318,6 @@ class SteadyKeys : public Platform {
   using Clock = std::chrono::steady_clock;
   void Present(const CellScreen&, bool) override { presents.push_back(Clock::now()); }
   void WaitForInput() override { BlockUntilNoted(); }
-  void StartTone(int) override {}
-  void StopTone() override {}
   void AfterOutput(const CellScreen&) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     NoteKeyPress(CharKey('1'));

@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +22,7 @@
 
 #include "console/keyboard.h"
 #include "flow/driver.h"
+#include "scratch.h"
 #include "search/program_data.h"
 #include "signal_program.h"
 #include "support/virtual_terminal.h"
@@ -543,9 +543,8 @@ TEST(PrintAndCsv, ShortMemoryEndsWithAMessageAndAStatus) {
   while (lowest < 64000 && limited(lowest, "--version").status != 0) lowest += 250;
   ASSERT_LT(lowest, 64000) << "the program does not start under any limit tried";
   const std::string whole = Spawn({"--csv", "1234", "1", "1", "1"}).out;
-  char dir[] = "/tmp/pairohm-requests-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string requests = std::string(dir) + "/requests";
+  const Scratch scratch;
+  const std::string requests = scratch.Path("requests");
   std::ofstream(requests) << "1234 1 1 1\n1000 5 1 1\n";
   const std::string batch =
       kBatchCsvHeader + PairLinesOf({"1234", "1", "1", "1"}) + PairLinesOf({"1000", "5", "1", "1"});
@@ -567,7 +566,6 @@ TEST(PrintAndCsv, ShortMemoryEndsWithAMessageAndAStatus) {
   const Finished print = limited(8000, "--print 1234 1 1 1");
   EXPECT_EQ(print.status, 0) << print.err;
   EXPECT_EQ(print.out, Spawn({"--print", "1234", "1", "1", "1"}).out);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ const PairohmScreen = (function () {
 
   const screen = {
     glyphs: [],            // code page 437 code -> its glyph
-    codePoints: [],        // code page 437 code -> its glyph's code point
     drawn: [],             // code -> whether the page draws it (box, block)
     spans: [],
     presented: new Uint8Array(CELLS * 2),
@@ -128,7 +127,7 @@ const PairohmScreen = (function () {
   function drawCharacters(width, height) {
     const rules = [];
     for (let code = 0; code < 256; ++code) {
-      if (screen.drawn[code]) rules.push(drawnCharacterRule(code, screen.codePoints[code], width, height));
+      if (screen.drawn[code]) rules.push(drawnCharacterRule(code, screen.glyphs[code].codePointAt(0), width, height));
     }
     byId('drawn-characters').textContent = rules.join('\n');
   }
@@ -141,7 +140,6 @@ const PairohmScreen = (function () {
       const codePoint = codePoints[code];
       const glyph = String.fromCodePoint(codePoint);
       screen.glyphs.push(glyph);
-      screen.codePoints.push(codePoint);
       screen.drawn.push(drawnRectangles(codePoint) !== null);
     }
     PALETTE.forEach((colour, i) => {
